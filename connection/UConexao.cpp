@@ -1,5 +1,7 @@
 #include "connection/UConexao.h"
 
+#include "connection/motivo_banco.h"
+
 TConexao &TConexao::Instancia()
 {
     // Lives until the process ends, as the connection does.
@@ -42,7 +44,7 @@ std::unique_ptr<firebird::Conexao> TConexao::CriarConexao()
         conexao->abrir(parametros);
     } catch (const Erro &e) {
         throw Erro(QStringLiteral("Ocorreu um erro ao ao tentar comunicar com o banco de dados.\rMotivo: ") +
-                   e.mensagem());
+                   explicarFalhaAoAbrir(FCaminho, e.mensagem()));
     }
     return conexao;
 }

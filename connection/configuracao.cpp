@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace {
 
@@ -38,13 +39,37 @@ void lerAmbiente(ConfiguracaoConexao &saida)
     saida = {caminho, usuario, senha};
 }
 
-void lerCaminhoIni(const QString &arquivo, const TCriptografia &cripto, ConfiguracaoConexao &saida)
+// Where the path came from, so that an empty one can be blamed on the file and key that gave it
+// instead of surfacing as the database engine's "open" error for the file "".
+struct OrigemCaminho {
+    QString arquivo;
+    QStringList secoes;  // the sections looked at, in order; none for a plain text file
+};
+
+QString mensagemSemCaminho(const OrigemCaminho &origem)
+{
+    if (origem.secoes.isEmpty())
+        return QStringLiteral("A primeira linha do arquivo \"%1\" está vazia: ela deve trazer o caminho do banco de "
+                              "dados.")
+            .arg(origem.arquivo);
+    QStringList secoes;
+    for (const QString &secao : origem.secoes)
+        secoes.append(QStringLiteral("na seção [%1]").arg(secao));
+    return QStringLiteral("O arquivo \"%1\" não informa o caminho do banco de dados: a chave \"Caminho\" está vazia "
+                          "ou não existe %2.")
+        .arg(origem.arquivo, secoes.join(QStringLiteral(" nem ")));
+}
+
+void lerCaminhoIni(const QString &arquivo, const TCriptografia &cripto, ConfiguracaoConexao &saida,
+                   OrigemCaminho &origem)
 {
     const ini::ArquivoIni caminhoIni = ini::ArquivoIni::ler(arquivo);
     auto lerSecao = [&](const QString &secao) {
         saida.caminho = caminhoIni.valor(secao, QStringLiteral("Caminho"));
         saida.usuario = caminhoIni.valor(secao, QStringLiteral("Usuario"));
         saida.senha = caminhoIni.valor(secao, QStringLiteral("Senha"));
+        origem.arquivo = arquivo;
+        origem.secoes.append(secao);
     };
     lerSecao(QStringLiteral("DATABASENF"));
     if (saida.caminho.isEmpty() && saida.usuario.isEmpty() && saida.senha.isEmpty())
@@ -73,43 +98,65 @@ void lerVostrenIni(const QString &arquivo, const TCriptografia &cripto, Configur
     saida.senha = emBranco(saida.senha) ? QString::fromUtf16(SENHA_PADRAO) : cripto.Decriptografar(saida.senha);
 }
 
-void lerCheckoutIni(const QString &arquivo, const TCriptografia &cripto, ConfiguracaoConexao &saida)
+void lerCheckoutIni(const QString &arquivo, const TCriptografia &cripto, ConfiguracaoConexao &saida,
+                    OrigemCaminho &origem)
 {
     const ini::ArquivoIni checkout = ini::ArquivoIni::ler(arquivo);
     saida.caminho = checkout.valor(QStringLiteral("CONEXAO"), QStringLiteral("Caminho"));
     saida.usuario = checkout.valor(QStringLiteral("CONEXAO"), QStringLiteral("Usuario"));
     saida.senha = checkout.valor(QStringLiteral("CONEXAO"), QStringLiteral("Senha"));
+    origem = {arquivo, {QStringLiteral("CONEXAO")}};
     if (emBranco(saida.usuario))
         saida.usuario = QString::fromUtf16(USUARIO_PADRAO);
-    saida.senha = emBranco(saida.senha)
-                      ? QString::fromUtf16(SENHA_PADRAO)
-                      : cripto.DecodificarCheckout(saida.senha, static_cast<std::uint16_t>(saida.senha.size() / 3));
+    if (emBranco(saida.senha)) {
+        saida.senha = QString::fromUtf16(SENHA_PADRAO);
+        return;
+    }
+    try {
+        saida.senha = cripto.DecodificarCheckout(saida.senha, static_cast<std::uint16_t>(saida.senha.size() / 3));
+    } catch (const Erro &e) {
+        throw Erro(QStringLiteral("A senha do arquivo \"%1\" (chave \"Senha\" da seção [CONEXAO]) não é válida: %2.")
+                       .arg(arquivo, e.mensagem()));
+    }
 }
 
 void resolver(const AmbienteConfiguracao &ambiente, ConfiguracaoConexao &saida)
 {
     saida = {};
     lerAmbiente(saida);
+    OrigemCaminho origem;
 
     const QString pasta = ambiente.pastaPrograma.isEmpty() ? QCoreApplication::applicationDirPath()
                                                            : ambiente.pastaPrograma;
     const TCriptografia cripto;
+    const QString checkout = localizarArquivo(pasta, QStringLiteral("VostrenCheckout.ini"));
 
     if (const QString caminhoIni = localizarArquivo(pasta, QStringLiteral("Caminho.ini")); !caminhoIni.isEmpty()) {
-        lerCaminhoIni(caminhoIni, cripto, saida);
+        lerCaminhoIni(caminhoIni, cripto, saida, origem);
     } else if (const QString caminhoDir = localizarArquivo(pasta, QStringLiteral("Caminho.Dir"));
                !caminhoDir.isEmpty()) {
         saida.caminho = ini::lerPrimeiraLinha(caminhoDir);
         saida.usuario = QString::fromUtf16(USUARIO_PADRAO);
         saida.senha = QString::fromUtf16(SENHA_PADRAO);
+        origem = {caminhoDir, {}};
     } else if (saida.caminho.isEmpty() && saida.usuario.isEmpty() && saida.senha.isEmpty()) {
-        lerAlias(ambiente, saida);
+        // The checkout file gives path, user and password by itself: a machine that has only
+        // that file needs no alias, and a missing one must not stop it.
+        try {
+            lerAlias(ambiente, saida);
+        } catch (const Erro &) {
+            if (checkout.isEmpty())
+                throw;
+        }
     }
 
     if (const QString vostren = localizarArquivo(pasta, QStringLiteral("Vostren.ini")); !vostren.isEmpty())
         lerVostrenIni(vostren, cripto, saida);
-    if (const QString checkout = localizarArquivo(pasta, QStringLiteral("VostrenCheckout.ini")); !checkout.isEmpty())
-        lerCheckoutIni(checkout, cripto, saida);
+    if (!checkout.isEmpty())
+        lerCheckoutIni(checkout, cripto, saida, origem);
+
+    if (emBranco(saida.caminho) && !origem.arquivo.isEmpty())
+        throw Erro(mensagemSemCaminho(origem));
 }
 
 }  // namespace

@@ -12,6 +12,11 @@ namespace {
 
 QString decodificar(QByteArray bytes)
 {
+    // Notepad on Windows saves "Unicode" files as UTF-16 with a byte-order mark.
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -50,6 +55,16 @@ QStringList separarLinhas(const QString &texto)
     if (inicio < n)
         linhas.append(texto.mid(inicio));
     return linhas;
+}
+
+// What the platform's INI reading hands back: the value without the blanks around it and
+// without one pair of double quotes that enclose it (the way to keep blanks in a value).
+QString valorComoLido(const QString &bruto)
+{
+    QString valor = bruto.trimmed();
+    if (valor.size() >= 2 && valor.startsWith(u'"') && valor.endsWith(u'"'))
+        valor = valor.mid(1, valor.size() - 2);
+    return valor;
 }
 
 }  // namespace
@@ -120,7 +135,7 @@ QString ArquivoIni::valor(const QString &nomeSecao, const QString &chave) const
         if (igual < 0)
             continue;
         if (linha.left(igual).trimmed().compare(chave, Qt::CaseInsensitive) == 0)
-            return linha.mid(igual + 1);
+            return valorComoLido(linha.mid(igual + 1));
     }
     return {};
 }

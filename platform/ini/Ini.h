@@ -1,12 +1,14 @@
 #pragma once
 // Reading of the ERP's settings files with the rules its own programs use: section and key
 // names match without regard to case, a missing section or key reads as the empty text, and a
-// value is everything after the first '=' exactly as written (blanks included), because encoded
-// credentials are decoded character by character and a trimmed blank would change them.
-// QSettings is deliberately not used: it rewrites values (quotes, escapes, lists).
+// value is what follows the first '=' as the Windows INI reading the ERP uses returns it: blanks
+// around it removed, then one pair of enclosing double quotes. Nothing else is touched, because
+// encoded credentials are decoded character by character.
+// QSettings is deliberately not used: it rewrites values (escapes, lists).
 //
-// The files come from Windows machines as often as from Linux ones: text that is valid UTF-8
-// is read as UTF-8 (a leading byte-order mark dropped), anything else as code page 1252.
+// The files come from Windows machines as often as from Linux ones: a UTF-16 file with its
+// byte-order mark is read as such, text that is valid UTF-8 as UTF-8 (a leading byte-order mark
+// dropped), anything else as code page 1252.
 #include "platform/erro/Erro.h"
 
 #include <QString>

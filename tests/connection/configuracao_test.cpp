@@ -41,11 +41,19 @@ std::vector<Caso> casos()
          "/env.fdb", "14", "14"},
         {"ambiente incompleto é ignorado inteiro: vale o alias", Ambiente{"/env.fdb", "u", "  "}, {}, ALIAS,
          "aliashost:/dados/erp.fdb", "SYSDBA", "plovendar"},
-        {"Caminho.ini vazio apaga o ambiente", kAmbienteCompleto, {{"Caminho.ini", "[DATABASENF]\nCaminho=\n"}},
-         std::nullopt, "", "", ""},
-        {"Caminho.ini vazio e Vostren.ini dá usuário e senha", kAmbienteCompleto,
-         {{"Caminho.ini", "[DATABASENF]\n"}, {"Vostren.ini", "[Conexao]\nUsuario=" + U + "\nSenha=" + S + "\n"}},
-         std::nullopt, "", "gerente", QString::fromUtf8("s3nhã")},
+        {"Caminho.ini sem caminho: diz o arquivo, as seções e a chave", kAmbienteCompleto,
+         {{"Caminho.ini", "[DATABASENF]\nCaminho=\n"}}, std::nullopt, {}, {}, {},
+         "O arquivo \"<pasta>/Caminho.ini\" não informa o caminho do banco de dados: a chave \"Caminho\" está vazia ou "
+         "não existe na seção [DATABASENF] nem na seção [DATABASEESTOQUE]."},
+        {"Caminho.ini sem a seção", std::nullopt, {{"Caminho.ini", "[OUTRA]\nCaminho=/x.fdb\n"}}, std::nullopt, {}, {},
+         {}, "O arquivo \"<pasta>/Caminho.ini\" não informa o caminho"},
+        {"Caminho.ini com brancos e aspas como o Windows lê", std::nullopt,
+         {{"Caminho.ini", "[DATABASENF]\nCaminho = \"/com brancos/erp.fdb\" \nUsuario =  " + U + "\n"}}, std::nullopt,
+         "/com brancos/erp.fdb", "gerente", ""},
+        {"Caminho.ini sem credenciais apaga as do ambiente; Vostren.ini dá usuário e senha", kAmbienteCompleto,
+         {{"Caminho.ini", "[DATABASENF]\nCaminho=/nf.fdb\n"},
+          {"Vostren.ini", "[Conexao]\nUsuario=" + U + "\nSenha=" + S + "\n"}},
+         std::nullopt, "/nf.fdb", "gerente", QString::fromUtf8("s3nhã")},
         {"uma chave de DATABASENF basta: DATABASEESTOQUE não é lido", std::nullopt,
          {{"Caminho.ini", "[DATABASENF]\nCaminho=/nf.fdb\n[DATABASEESTOQUE]\nCaminho=/est.fdb\nUsuario=" + U + "\n"}},
          std::nullopt, "/nf.fdb", "", ""},
@@ -54,13 +62,16 @@ std::vector<Caso> casos()
          std::nullopt, "/est.fdb", "gerente", QString::fromUtf8("s3nhã")},
         {"Caminho.ini: valor em branco fica como lido", std::nullopt,
          {{"Caminho.ini", "[DATABASENF]\nCaminho=/nf.fdb\nUsuario=  \nSenha=" + S + "\n"}}, std::nullopt,
-         "/nf.fdb", "  ", QString::fromUtf8("s3nhã")},
+         "/nf.fdb", "", QString::fromUtf8("s3nhã")},
         {"Caminho.ini e Caminho.Dir: o Dir é ignorado", std::nullopt,
          {{"Caminho.ini", "[DATABASENF]\nCaminho=/ini.fdb\n"}, {"Caminho.Dir", "/dir.fdb\n"}}, std::nullopt,
          "/ini.fdb", "", ""},
         {"Caminho.Dir: só a primeira linha, padrões, ambiente descartado", kAmbienteCompleto,
          {{"Caminho.Dir", "srv:/primeira.fdb\r\n/segunda.fdb\r\n"}}, ALIAS, "srv:/primeira.fdb", "SYSDBA", "plovendar"},
-        {"Caminho.Dir vazio", std::nullopt, {{"Caminho.Dir", ""}}, std::nullopt, "", "SYSDBA", "plovendar"},
+        {"Caminho.Dir vazio", std::nullopt, {{"Caminho.Dir", ""}}, std::nullopt, {}, {}, {},
+         "A primeira linha do arquivo \"<pasta>/Caminho.Dir\" está vazia: ela deve trazer o caminho do banco de dados."},
+        {"Caminho.Dir com a primeira linha vazia", std::nullopt, {{"Caminho.Dir", "\n/segunda.fdb\n"}}, std::nullopt,
+         {}, {}, {}, "A primeira linha do arquivo \"<pasta>/Caminho.Dir\" está vazia"},
         {"Vostren.ini com usuário em branco dá SYSDBA sobre o do Caminho.ini", std::nullopt,
          {{"Caminho.ini", "[DATABASENF]\nCaminho=/nf.fdb\nUsuario=" + U + "\nSenha=" + S + "\n"},
           {"Vostren.ini", "[CONEXAO]\nUsuario= \n"}},
@@ -71,10 +82,18 @@ std::vector<Caso> casos()
          {{"Caminho.ini", "[DATABASENF]\nCaminho=/nf.fdb\nUsuario=" + U + "\n"},
           {"VostrenCheckout.ini", "[conexao]\nCaminho=pdv:/caixa.fdb\nUsuario=14\nSenha=0650660\n"}},
          std::nullopt, "pdv:/caixa.fdb", "14", "BA"},
-        {"VostrenCheckout.ini vence até com caminho vazio", kAmbienteCompleto,
+        {"VostrenCheckout.ini vence até com caminho vazio, e o diz", kAmbienteCompleto,
          {{"Vostren.ini", "[Conexao]\nUsuario=" + U + "\n"},
           {"VostrenCheckout.ini", "[CONEXAO]\nSenha=" + codificarCheckout("caixa") + "\n"}},
-         std::nullopt, "", "SYSDBA", "caixa"},
+         std::nullopt, {}, {}, {},
+         "O arquivo \"<pasta>/VostrenCheckout.ini\" não informa o caminho do banco de dados: a chave \"Caminho\" está "
+         "vazia ou não existe na seção [CONEXAO]."},
+        {"VostrenCheckout.ini sozinho conecta sem alias", std::nullopt,
+         {{"VostrenCheckout.ini", "[CONEXAO]\nCaminho = /pdv.fdb\nUsuario = caixa\nSenha = " + codificarCheckout("cx") + "\n"}},
+         std::nullopt, "/pdv.fdb", "caixa", "cx"},
+        {"VostrenCheckout.ini sem a seção não esconde a falta do alias", std::nullopt,
+         {{"VostrenCheckout.ini", "[OUTRA]\nCaminho=/pdv.fdb\n"}}, std::nullopt, {}, {}, {},
+         "O arquivo \"<pasta>/VostrenCheckout.ini\" não informa o caminho"},
         {"nomes de arquivo sem distinção de caixa", std::nullopt, {{"caminho.INI", "[DATABASENF]\nCaminho=/min.fdb\n"}},
          std::nullopt, "/min.fdb", "", ""},
         {"alias: caminho depois do primeiro '=' cortado em 255", std::nullopt, {},
@@ -88,7 +107,9 @@ std::vector<Caso> casos()
          "O alias \"VOSTREN\" não tem parâmetros"},
         {"senha do checkout que não é número", std::nullopt,
          {{"Caminho.Dir", "/dir.fdb"}, {"VostrenCheckout.ini", "[CONEXAO]\nSenha=06A065\n"}},
-         std::nullopt, {}, {}, {}, "'06A' não é um valor inteiro válido"},
+         std::nullopt, {}, {}, {},
+         "A senha do arquivo \"<pasta>/VostrenCheckout.ini\" (chave \"Senha\" da seção [CONEXAO]) não é válida: '06A' "
+         "não é um valor inteiro válido."},
     };
 }
 
@@ -145,7 +166,9 @@ TEST_F(Precedencia, TabelaDeFontes)
                 ADD_FAILURE() << "sem erro";
             } catch (const Erro &e) {
                 const QString prefixo = QStringLiteral("Não foi possível conectar ao banco de dados. \r");
-                EXPECT_TRUE(e.mensagem().startsWith(prefixo + c.erro)) << e.what();
+                QString esperado = c.erro;
+                esperado.replace(QStringLiteral("<pasta>"), programa.path());
+                EXPECT_TRUE(e.mensagem().startsWith(prefixo + esperado)) << e.what();
             }
         }
     }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -127,3 +128,102 @@ TEST_F(Sessao, CredenciaisVaziasFicamDeFora)
 }
 
 }  // namespace
+
+// The database's own failures, as a user meets them: a Portuguese explanation first, the
+// engine's text kept after "Detalhe:".
+class MotivoDoBanco : public Sessao {
+protected:
+    // A small database of our own, made by the demo generator, that no other connection holds.
+    QString bancoDemo(const QString &nome)
+    {
+        const QString caminho = QDir(programa_.path()).filePath(nome);
+        QProcess gerador;
+        gerador.start(QStringLiteral(QUELVORA_BUILD "/gerar-base-demo"), {caminho, "--produtos", "20"});
+        EXPECT_TRUE(gerador.waitForFinished(60000));
+        EXPECT_EQ(gerador.exitCode(), 0) << gerador.readAllStandardError().toStdString();
+        return caminho;
+    }
+    QString motivoAoAbrir(const QString &caminho)
+    {
+        apontarAmbientePara(caminho);
+        TConexao sessao(ambiente());
+        const QString mensagem = mensagemDe(sessao);
+        EXPECT_TRUE(mensagem.startsWith(kFalhaConexao)) << mensagem.toStdString();
+        return mensagem.mid(kFalhaConexao.size());
+    }
+};
+
+TEST_F(MotivoDoBanco, FalhasComunsExplicadasEmPortugues)
+{
+    gravar("texto.fdb", "isto não é um banco de dados\n");
+    QByteArray lixo(64 * 1024, '\x5A');
+    gravar("lixo.fdb", lixo);
+    const QString protegido = bancoDemo("protegido.fdb");
+    QFile::setPermissions(protegido, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    struct Caso {
+        const char *nome;
+        QString caminho;
+        QString explicacao;  // the start of the reason
+        const char *detalhe; // a piece of the engine's text that must follow
+    } casos[] = {
+        {"arquivo que não existe", QDir(programa_.path()).filePath("nao-existe.fdb"),
+         "O arquivo do banco de dados \"" + QDir(programa_.path()).filePath("nao-existe.fdb") + "\" não existe.",
+         "No such file or directory"},
+        {"texto curto", QDir(programa_.path()).filePath("texto.fdb"), "O arquivo \"" + QDir(programa_.path()).filePath("texto.fdb") +
+         "\" não é um banco de dados Firebird válido", "operation for file"},
+        {"arquivo grande que não é banco", QDir(programa_.path()).filePath("lixo.fdb"),
+         "O arquivo \"" + QDir(programa_.path()).filePath("lixo.fdb") + "\" não é um banco de dados Firebird válido",
+         "not a valid database"},
+        {"cópia protegida contra escrita: o conselho do gfix", protegido,
+         "Sem permissão de escrita no arquivo do banco de dados \"" + protegido + "\".", "no permission for read-write"},
+        {"servidor que não atende", "127.0.0.1/1:/dados/erp.fdb", "O servidor do banco de dados não respondeu.",
+         "Unable to complete network request"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString motivo = motivoAoAbrir(c.caminho);
+        EXPECT_TRUE(motivo.startsWith(c.explicacao)) << motivo.toStdString();
+        EXPECT_TRUE(motivo.contains("\rDetalhe: ")) << motivo.toStdString();
+        EXPECT_TRUE(motivo.section("\rDetalhe: ", 1).contains(c.detalhe)) << motivo.toStdString();
+    }
+    EXPECT_TRUE(motivoAoAbrir(protegido).contains("gfix -mode read_only " + protegido));
+}
+
+TEST_F(MotivoDoBanco, CopiaMarcadaSomenteLeituraAbreProtegida)
+{
+    // What the message advises works: marked read-only by gfix, a write-protected copy opens.
+    const QString copia = bancoDemo("somente-leitura.fdb");
+    QProcess gfix;
+    gfix.start(QStringLiteral("gfix"), {"-mode", "read_only", "-user", "SYSDBA", copia});
+    ASSERT_TRUE(gfix.waitForFinished(30000));
+    ASSERT_EQ(gfix.exitCode(), 0) << gfix.readAllStandardError().toStdString();
+    QFile::setPermissions(copia, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    apontarAmbientePara(copia);
+    TConexao sessao(ambiente());
+    ASSERT_EQ(mensagemDe(sessao), "(sem erro)");
+    EXPECT_GT(contarFiliais(sessao.GetConexao()), 0);
+}
+
+TEST_F(MotivoDoBanco, BancoEmUsoDizPorQuem)
+{
+    // Another program of this machine holds the file with the embedded engine, which keeps it
+    // to one process: the message says so and names the program.
+    const QString caminho = bancoDemo("em-uso.fdb");
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"), {"-q", "-u", "SYSDBA", caminho});
+    ASSERT_TRUE(isql.waitForStarted());
+    isql.write("select count(*) from rdb$database;\n");
+    ASSERT_TRUE(isql.waitForReadyRead(30000)) << isql.readAllStandardError().toStdString();
+
+    const QString motivo = motivoAoAbrir(caminho);
+    EXPECT_TRUE(motivo.startsWith("O banco de dados \"" + caminho + "\" está em uso por outro programa")) << motivo.toStdString();
+    EXPECT_TRUE(motivo.contains(QStringLiteral("(isql-fb, processo %1)").arg(isql.processId()))) << motivo.toStdString();
+
+    isql.write("quit;\n");
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(30000));
+    apontarAmbientePara(caminho);
+    TConexao depois(ambiente());
+    EXPECT_EQ(mensagemDe(depois), "(sem erro)");
+}

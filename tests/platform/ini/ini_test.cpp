@@ -17,7 +17,7 @@ QString gravar(const QTemporaryDir &pasta, const QString &nome, const QByteArray
     return caminho;
 }
 
-TEST(ArquivoIni, NomesSemCaixaValoresComoEscritos)
+TEST(ArquivoIni, NomesSemCaixaValoresComoOWindowsLe)
 {
     const auto ini = ini::ArquivoIni::deTexto(QStringLiteral(
         "Caminho=antes de qualquer seção\r\n"
@@ -27,13 +27,23 @@ TEST(ArquivoIni, NomesSemCaixaValoresComoEscritos)
         "  USUARIO  =  AB12 \r\n"
         "Senha=x=y\r\n"
         "Vazio=\r\n"
+        "Aspas=\"  com brancos  \"\r\n"
+        "SoUmaAspa=\"meio\r\n"
+        "AspasDentro=a\"b\"c\r\n"
+        "DuasAspas=\"\"x\"\"\r\n"
         "[Outra]\n"
         "Caminho=errado\n"
         "[DATABASENF]\n"
         "Caminho=segunda seção de mesmo nome\n"));
 
     EXPECT_EQ(ini.valor("DATABASENF", "Caminho"), "servidor:/dados/erp.fdb");
-    EXPECT_EQ(ini.valor("databasenf", "Usuario"), "  AB12 ");  // blanks are part of an encoded value
+    // Blanks around key and value go, as with the ERP's own reading ("Usuario = X" works); one
+    // pair of enclosing quotes goes too, which is how a value keeps blanks of its own.
+    EXPECT_EQ(ini.valor("databasenf", "Usuario"), "AB12");
+    EXPECT_EQ(ini.valor("DATABASENF", "Aspas"), "  com brancos  ");
+    EXPECT_EQ(ini.valor("DATABASENF", "SoUmaAspa"), "\"meio");
+    EXPECT_EQ(ini.valor("DATABASENF", "AspasDentro"), "a\"b\"c");
+    EXPECT_EQ(ini.valor("DATABASENF", "DuasAspas"), "\"x\"");
     EXPECT_EQ(ini.valor("DATABASENF", "Senha"), "x=y");
     EXPECT_EQ(ini.valor("DATABASENF", "Vazio"), "");
     EXPECT_EQ(ini.valor("DATABASENF", "Ausente"), "");
@@ -66,6 +76,18 @@ TEST(ArquivoIni, CodificacaoDoArquivo)
     const QString utf = gravar(pasta, "utf.ini", "\xEF\xBB\xBF[Conexao]\nCaminho=/dados/gest\xc3\xa3o.fdb\n");
     EXPECT_EQ(ini::ArquivoIni::ler(win).valor("conexao", "caminho"), QString::fromUtf8("C:\\Dados\\Gestão €.fdb"));
     EXPECT_EQ(ini::ArquivoIni::ler(utf).valor("conexao", "caminho"), QString::fromUtf8("/dados/gestão.fdb"));
+
+    // Notepad's "Unicode": UTF-16 with a byte-order mark, either byte order.
+    const QString texto = QString::fromUtf8("[Conexao]\r\nCaminho=/dados/gestão.fdb\r\n");
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (QChar c : texto) {
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    for (const QString &arquivo : {gravar(pasta, "le.ini", le), gravar(pasta, "be.ini", be)})
+        EXPECT_EQ(ini::ArquivoIni::ler(arquivo).valor("conexao", "caminho"), QString::fromUtf8("/dados/gestão.fdb"))
+            << arquivo.toStdString();
+    EXPECT_EQ(ini::lerPrimeiraLinha(gravar(pasta, "le.Dir", le.left(2 + 2 * 9))), "[Conexao]");
 }
 
 TEST(PrimeiraLinha, SoAPrimeiraConta)
