@@ -52,7 +52,7 @@ void validarCelula(int linha, int coluna) {
 
 }  // namespace
 
-PastaDeTrabalho::PastaDeTrabalho(const QString &arquivo, bool arquivoGrande)
+PastaDeTrabalho::PastaDeTrabalho(const QString &arquivo, bool arquivoGrande, const QString &nomeFolha)
     : estado_(std::make_unique<Estado>()) {
     estado_->arquivo = arquivo;
     estado_->arquivoLocal = arquivo.toLocal8Bit();
@@ -63,8 +63,9 @@ PastaDeTrabalho::PastaDeTrabalho(const QString &arquivo, bool arquivoGrande)
     opcoes.tmpdir = estado_->pastaTemporaria.data();
     opcoes.use_zip64 = arquivoGrande ? LXW_TRUE : LXW_FALSE;
     estado_->pasta = workbook_new_opt(estado_->arquivoLocal.constData(), &opcoes);
+    const QByteArray nome = nomeFolha.toUtf8();
     if (estado_->pasta)
-        estado_->folha = workbook_add_worksheet(estado_->pasta, nullptr);
+        estado_->folha = workbook_add_worksheet(estado_->pasta, nome.isEmpty() ? nullptr : nome.constData());
     if (!estado_->pasta || !estado_->folha) {
         if (estado_->pasta)
             lxw_workbook_free(estado_->pasta);
@@ -116,6 +117,41 @@ void PastaDeTrabalho::larguraColuna(int coluna, double largura) {
 void PastaDeTrabalho::congelarAcimaDaLinha(int linha) {
     validarCelula(linha, 1);
     worksheet_freeze_panes(estado_->folha, lxw_row_t(linha - 1), 0);
+}
+
+void PastaDeTrabalho::configurarImpressao(const Impressao &impressao) {
+    lxw_worksheet *folha = estado_->folha;
+    if (impressao.paisagem)
+        worksheet_set_landscape(folha);
+    if (impressao.umaPaginaDeLargura)
+        worksheet_fit_to_pages(folha, 1, 0);
+    if (impressao.linhasRepetidas > 0)
+        worksheet_repeat_rows(folha, 0, lxw_row_t(impressao.linhasRepetidas - 1));
+    // '&' starts a code in a page header ("&D" is the date); a literal one is doubled.
+    auto parte = [](const char *codigo, QString texto) {
+        return texto.isEmpty() ? QString() : QString::fromLatin1(codigo) + texto.replace(u'&', QStringLiteral("&&"));
+    };
+    const QString cabecalho = parte("&L", impressao.cabecalhoEsquerda) + parte("&C", impressao.cabecalhoCentro) +
+                              parte("&R", impressao.cabecalhoDireita);
+    if (!cabecalho.isEmpty()) {
+        // The library refuses a header longer than the format allows; say so rather than print none.
+        const QByteArray utf8 = cabecalho.toUtf8();
+        lxw_error erro = worksheet_set_header(folha, utf8.constData());
+        if (erro != LXW_NO_ERROR)
+            throw Erro(QStringLiteral("Não foi possível definir o cabeçalho de impressão da planilha.\nMotivo: %1")
+                           .arg(motivo(erro)));
+    }
+}
+
+void PastaDeTrabalho::escreverNumero(int linha, int coluna, double valor, const Formato *formato) {
+    validarCelula(linha, coluna);
+    lxw_error erro = worksheet_write_number(estado_->folha, lxw_row_t(linha - 1), lxw_col_t(coluna - 1), valor,
+                                            formato ? formato->lxw : nullptr);
+    if (erro != LXW_NO_ERROR)
+        throw Erro(QStringLiteral("Não foi possível escrever a célula da linha %1, coluna %2 da planilha.\nMotivo: %3")
+                       .arg(linha)
+                       .arg(coluna)
+                       .arg(motivo(erro)));
 }
 
 void PastaDeTrabalho::escrever(int linha, int coluna, const QString &texto, const Formato *formato) {

@@ -28,13 +28,24 @@ struct Estilo {
     bool bordaPreta = false;  // thin black line on all four sides
 };
 
+// How the sheet prints: what a user would otherwise set by hand before printing a wide listing.
+struct Impressao {
+    bool paisagem = false;
+    bool umaPaginaDeLargura = false;  // every column on one page across, as many pages down as needed
+    int linhasRepetidas = 0;          // rows 1..n printed again at the top of every page
+    // Page header in three parts; texts are printed as written (the header's own codes escaped).
+    QString cabecalhoEsquerda, cabecalhoCentro, cabecalhoDireita;
+};
+
 class PastaDeTrabalho {
 public:
     class Formato;  // handle of a registered style, owned by the workbook
 
     // Nothing is written to the file until fechar(). arquivoGrande allows parts larger than
     // 4 GB inside the zip container, which only very large sheets need.
-    explicit PastaDeTrabalho(const QString &arquivo, bool arquivoGrande = false);
+    // nomeFolha: the sheet's tab name (at most 31 characters, none of []:*?/\); empty gives the
+    // library's "Sheet1".
+    explicit PastaDeTrabalho(const QString &arquivo, bool arquivoGrande = false, const QString &nomeFolha = {});
     // Without fechar() the workbook is abandoned: the file named in the constructor is not
     // written (a file left there by someone else stays as it was).
     ~PastaDeTrabalho();
@@ -46,9 +57,12 @@ public:
     // Before any row is written.
     void larguraColuna(int coluna, double largura);
     void congelarAcimaDaLinha(int linha);  // rows above linha stay visible when scrolling
+    void configurarImpressao(const Impressao &impressao);
 
     // An empty text with a format leaves a formatted empty cell; without one, nothing.
     void escrever(int linha, int coluna, const QString &texto, const Formato *formato = nullptr);
+    // A number cell, so that the spreadsheet adds it up.
+    void escreverNumero(int linha, int coluna, double valor, const Formato *formato = nullptr);
     // texto goes into the first cell; every other cell of the range becomes a formatted blank.
     // ultimaLinha must still be the current row (see above); a single cell is not merged.
     void mesclar(int primeiraLinha, int primeiraColuna, int ultimaLinha, int ultimaColuna,
