@@ -4,7 +4,7 @@
 #include "engine/bands.h"
 #include "engine/datasets.h"
 #include "engine/pages.h"
-#include "engine/preview_pages.h"
+#include "engine/preview_pages_writer_p.h"
 #include "engine/resources.h"
 #include "engine/report.h"
 #include "engine/views.h"
@@ -63,7 +63,8 @@ struct FlagGuard {
 
 }  // namespace
 
-TfrxEngine::TfrxEngine(TfrxReport *report, TfrxPreviewPages *pages) : FReport(report), FPages(pages)
+TfrxEngine::TfrxEngine(TfrxReport *report, TfrxPreviewPages *pages)
+    : FReport(report), FPages(std::make_unique<TfrxPreviewPagesWriter>(*pages))
 {
     ProcessMessages = [] {
         if (QCoreApplication::instance())
@@ -177,7 +178,7 @@ bool TfrxEngine::Run()
     FRememberedFooterHeight = 0;
     FPlans.clear();
     FPages->BeginRun();
-    FPages->AddPageAction = apAdd;
+    FPages->SetAddPageAction(apAdd);
     StartDate = QDate::currentDate();
     StartTime = QTime::currentTime();
     Running = true;
@@ -355,7 +356,7 @@ void TfrxEngine::beginPage(TfrxReportPage *page)
         openPage();
     }
     if (FIsFirstReportPage)
-        FPages->FirstPage = FPages->CurPage();
+        FPages->SetFirstPage(FPages->CurPage());
 
     if (auto *columnHeader = page->FindBand<TfrxColumnHeader>()) {
         ShowBand(columnHeader);

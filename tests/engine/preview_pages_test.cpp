@@ -1,4 +1,4 @@
-#include "engine/preview_pages.h"
+#include "engine/preview_pages_writer_p.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -88,11 +88,12 @@ struct Fixture {
 // What the band engine does for one page of the listing: title on the first page only, rows
 // with evaluated texts, the page footer at the bottom with the logical page number.
 void placePage(Fixture &f, TfrxPreviewPages &pages, int pageIndex, int rows) {
-    pages.AddPage(f.page);
+    TfrxPreviewPagesWriter fill(pages);
+    fill.AddPage(f.page);
     double y = 0;
     if (pageIndex == 0) {
         f.title->SetTop(0);
-        pages.AddObject(f.title);
+        fill.AddObject(f.title);
         y += f.title->Height();
     }
     const QStringList productText = f.product->Memo, cstText = f.cst->Memo;
@@ -100,7 +101,7 @@ void placePage(Fixture &f, TfrxPreviewPages &pages, int pageIndex, int rows) {
         f.data->SetTop(y);
         f.product->SetText(QStringLiteral("PRODUTO %1-%2").arg(pageIndex + 1).arg(r + 1));
         f.cst->SetText(QStringLiteral("0%1").arg(r));
-        pages.AddObject(f.data);
+        fill.AddObject(f.data);
         y += f.data->Height();
     }
     f.product->Memo = productText;
@@ -108,16 +109,17 @@ void placePage(Fixture &f, TfrxPreviewPages &pages, int pageIndex, int rows) {
     const QStringList footerText = f.pageNo->Memo;
     f.footer->SetTop(808.81942);
     f.pageNo->SetText(QStringLiteral("%1/[TotalPages#]").arg(pages.LogicalPageNumber()));
-    pages.AddObject(f.footer);
+    fill.AddObject(f.footer);
     f.pageNo->Memo = footerText;
 }
 
 void run(Fixture &f, TfrxPreviewPages &pages, int pageCount, int rows = 2) {
-    pages.BeginRun();
-    pages.AddSourcePage(f.page);
-    pages.BeginPass();
+    TfrxPreviewPagesWriter fill(pages);
+    fill.BeginRun();
+    fill.AddSourcePage(f.page);
+    fill.BeginPass();
     for (int p = 0; p < pageCount; ++p) placePage(f, pages, p, rows);
-    pages.EndRun();
+    fill.EndRun();
 }
 
 QByteArray saved(TfrxPreviewPages &pages) {
@@ -187,14 +189,15 @@ TEST(PreparedPages, ThreePagesStoreOnePageNodeEachAndLogicalNumbersWithoutTotals
 TEST(PreparedPages, DifferenceTextHoldsOnlyWhatChanged) {
     Fixture f;
     TfrxPreviewPages pages(&f.report);
-    pages.BeginRun();
-    pages.AddSourcePage(f.page);
-    pages.BeginPass();
+    TfrxPreviewPagesWriter fill(pages);
+    fill.BeginRun();
+    fill.AddSourcePage(f.page);
+    fill.BeginPass();
     placePage(f, pages, 0, 1);
 
     // A second row whose memo moved, got a bold font, a bottom frame line of its own width and
     // a text with characters the node text must escape; its rule is hidden.
-    pages.AddPage(f.page);
+    fill.AddPage(f.page);
     f.data->SetTop(10.5);
     f.cst->SetLeft(480);
     TfrxFont bold = f.cst->Font();
@@ -205,8 +208,8 @@ TEST(PreparedPages, DifferenceTextHoldsOnlyWhatChanged) {
     f.cst->SetText(QStringLiteral("a \"b\" & <c>\r\nsecond"));
     f.product->SetText(QString());
     f.rule->SetVisible(false);
-    pages.AddObject(f.data);
-    pages.EndRun();
+    fill.AddObject(f.data);
+    fill.EndRun();
 
     const QString expected = QString::fromUtf8(
         "page0\n"
@@ -246,14 +249,15 @@ TEST(PreparedPages, DifferenceTextHoldsOnlyWhatChanged) {
 TEST(PreparedPages, PagesRebuiltFromNodesEqualThePlacedObjects) {
     Fixture f;
     TfrxPreviewPages pages(&f.report);
-    pages.BeginRun();
-    pages.AddSourcePage(f.page);
-    pages.BeginPass();
-    pages.AddPage(f.page);
+    TfrxPreviewPagesWriter fill(pages);
+    fill.BeginRun();
+    fill.AddSourcePage(f.page);
+    fill.BeginPass();
+    fill.AddPage(f.page);
     // Snapshot of each placed band as it was handed over.
     QStringList placed;
     auto place = [&](TfrxBand *band) {
-        pages.AddObject(band);
+        fill.AddObject(band);
         placed << band->ClassName() + " " + band->PropertiesText();
         for (TfrxComponent *c : band->AllObjects())
             if (c->Visible()) placed << c->ClassName() + " " + c->PropertiesText();
@@ -269,7 +273,7 @@ TEST(PreparedPages, PagesRebuiltFromNodesEqualThePlacedObjects) {
     place(f.data);
     f.footer->SetTop(808.81942);
     place(f.footer);
-    pages.EndRun();
+    fill.EndRun();
 
     TfrxReportPage *page = pages.GetPage(0);
     QStringList rebuilt;
@@ -382,76 +386,78 @@ TEST(PreparedPages, PageCacheAnswersUntilThePageIsDroppedButNeverWhileRunning) {
     // While the engine fills a page, every GetPage shows its newest state.
     Fixture g;
     TfrxPreviewPages filling(&g.report);
-    filling.BeginRun();
-    filling.AddSourcePage(g.page);
-    filling.BeginPass();
-    filling.AddPage(g.page);
+    TfrxPreviewPagesWriter fillOther(filling);
+    fillOther.BeginRun();
+    fillOther.AddSourcePage(g.page);
+    fillOther.BeginPass();
+    fillOther.AddPage(g.page);
     g.title->SetTop(0);
-    filling.AddObject(g.title);
+    fillOther.AddObject(g.title);
     EXPECT_EQ(filling.GetPage(0)->Objects().size(), 1u);
     g.data->SetTop(52.91342);
-    filling.AddObject(g.data);
+    fillOther.AddObject(g.data);
     EXPECT_EQ(filling.GetPage(0)->Objects().size(), 2u);
-    filling.EndRun();
+    fillOther.EndRun();
 }
 
 TEST(PreparedPages, QuestionsOfTheBandEngine) {
     Fixture f;
     TfrxPreviewPages pages(&f.report);
-    pages.BeginRun();
-    pages.AddSourcePage(f.page);
-    pages.BeginPass();
-    pages.AddPage(f.page);
-    EXPECT_EQ(pages.CurrentPosition(), 0);
-    EXPECT_EQ(pages.LastBandBottom(0), 0);
-    EXPECT_FALSE(pages.BandExists(f.footer));
+    TfrxPreviewPagesWriter fill(pages);
+    fill.BeginRun();
+    fill.AddSourcePage(f.page);
+    fill.BeginPass();
+    fill.AddPage(f.page);
+    EXPECT_EQ(fill.CurrentPosition(), 0);
+    EXPECT_EQ(fill.LastBandBottom(0), 0);
+    EXPECT_FALSE(fill.BandExists(f.footer));
     f.title->SetTop(0);
-    pages.AddObject(f.title);
+    fill.AddObject(f.title);
     f.data->SetTop(52.91342);
-    pages.AddObject(f.data);
+    fill.AddObject(f.data);
     f.footer->SetTop(808.81942);
-    pages.AddObject(f.footer);
-    EXPECT_EQ(pages.CurrentPosition(), 3);
-    EXPECT_TRUE(pages.BandExists(f.footer));
-    EXPECT_TRUE(pages.BandExists(f.data));
+    fill.AddObject(f.footer);
+    EXPECT_EQ(fill.CurrentPosition(), 3);
+    EXPECT_TRUE(fill.BandExists(f.footer));
+    EXPECT_TRUE(fill.BandExists(f.data));
     // The page footer does not count for the bottom of the bands.
-    EXPECT_NEAR(pages.LastBandBottom(0), 52.91342 + 46.13389, 1e-9);
+    EXPECT_NEAR(fill.LastBandBottom(0), 52.91342 + 46.13389, 1e-9);
     // With X only bands at that Left count, but the title always does.
-    EXPECT_NEAR(pages.LastBandBottom(300), 52.91342, 1e-9);
+    EXPECT_NEAR(fill.LastBandBottom(300), 52.91342, 1e-9);
 
     // A keep moves the cut bands to the next page, starting at the given position.
     const int at = 1;
-    EXPECT_EQ(pages.CutObjects(at), 3);
-    EXPECT_EQ(pages.CurrentPosition(), 1);
-    pages.AddPage(f.page);
-    pages.PasteObjects(0, 20);
-    EXPECT_EQ(pages.CurrentPosition(), 2);
-    EXPECT_NEAR(pages.LastBandBottom(0), 20 + 46.13389, 1e-9);
-    EXPECT_TRUE(pages.BandExists(f.footer));
+    EXPECT_EQ(fill.CutObjects(at), 3);
+    EXPECT_EQ(fill.CurrentPosition(), 1);
+    fill.AddPage(f.page);
+    fill.PasteObjects(0, 20);
+    EXPECT_EQ(fill.CurrentPosition(), 2);
+    EXPECT_NEAR(fill.LastBandBottom(0), 20 + 46.13389, 1e-9);
+    EXPECT_TRUE(fill.BandExists(f.footer));
 
     // Anchors: the last of a name wins, letter case ignored; an unknown name gives page 1.
-    pages.SetCurPage(0);
-    pages.AddAnchor("Regra", 10.4);
-    pages.SetCurPage(1);
-    pages.AddAnchor("regra", 30.6);
+    fill.SetCurPage(0);
+    fill.AddAnchor("Regra", 10.4);
+    fill.SetCurPage(1);
+    fill.AddAnchor("regra", 30.6);
     EXPECT_EQ(pages.GetAnchorPage("REGRA"), 2);
     EXPECT_EQ(pages.GetAnchorPage("outra"), 1);
-    EXPECT_EQ(pages.AnchorCount(), 1);
-    pages.ShiftAnchors(0, 5);
+    EXPECT_EQ(fill.AnchorCount(), 1);
+    fill.ShiftAnchors(0, 5);
     int page = -1, top = -1;
     ASSERT_TRUE(pages.FindAnchor("regra", page, top));
     EXPECT_EQ(page, 2);
     EXPECT_EQ(top, 5);
 
     // Outline entries nest under the current one until its level is left.
-    pages.OutlineAdd("A", 0);
-    pages.OutlineAdd("A.1", 12);
-    pages.OutlineLevelUp();
-    pages.OutlineAdd("A.2", 24);
-    pages.OutlineLevelRoot();
-    pages.OutlineAdd("B", 36);
-    EXPECT_EQ(pages.OutlineCount(), 4);
-    pages.OutlineShiftItems(2, 0);
+    fill.OutlineAdd("A", 0);
+    fill.OutlineAdd("A.1", 12);
+    fill.OutlineLevelUp();
+    fill.OutlineAdd("A.2", 24);
+    fill.OutlineLevelRoot();
+    fill.OutlineAdd("B", 36);
+    EXPECT_EQ(fill.OutlineCount(), 4);
+    fill.OutlineShiftItems(2, 0);
     const std::vector<TfrxOutlineEntry> outline = pages.OutlineEntries();
     ASSERT_EQ(outline.size(), 2u);
     ASSERT_EQ(outline[0].Children.size(), 2u);
@@ -460,7 +466,7 @@ TEST(PreparedPages, QuestionsOfTheBandEngine) {
     EXPECT_EQ(outline[0].Children[1].Top, 0);
     EXPECT_EQ(outline[1].Top, 12);
     EXPECT_EQ(outline[0].Children[0].Page, 1);
-    pages.EndRun();
+    fill.EndRun();
 }
 
 TEST(PreparedPages, DoublePassKeepsTheFirstPassNumbersAndDropsItsPages) {
@@ -469,23 +475,24 @@ TEST(PreparedPages, DoublePassKeepsTheFirstPassNumbersAndDropsItsPages) {
     struct Engine : TfrxCustomEngine {} engine;
     f.report.Engine = &engine;
     TfrxPreviewPages pages(&f.report);
-    pages.BeginRun();
-    pages.AddSourcePage(f.page);
+    TfrxPreviewPagesWriter fill(pages);
+    fill.BeginRun();
+    fill.AddSourcePage(f.page);
     engine.FinalPass = false;
-    pages.BeginPass();
+    fill.BeginPass();
     for (int p = 0; p < 3; ++p) placePage(f, pages, p, 1);
     // First pass: only the common attributes, so no memo text is stored.
     EXPECT_FALSE(pages.Dump().contains(" u=\""));
     engine.TotalPages = pages.Count();
-    pages.SetCurPage(pages.Count() - 1);
-    pages.DropFirstPass();
+    fill.SetCurPage(pages.Count() - 1);
+    fill.DropFirstPass();
     EXPECT_EQ(pages.Count(), 0);
     EXPECT_EQ(pages.CurPage(), -1);
     engine.FinalPass = true;
     for (int p = 0; p < 3; ++p) placePage(f, pages, p, 1);
     EXPECT_EQ(pages.LogicalPageNumber(), 3);
     EXPECT_EQ(pages.LogicalTotalPages(), 3);
-    pages.EndRun();
+    fill.EndRun();
     f.report.Engine = nullptr;
     EXPECT_TRUE(pages.Dump().contains("u=\"3/[TotalPages#]\""));
 }
@@ -498,18 +505,19 @@ TEST(PreparedPages, DrawPagePutsTheViewsInsideMarginsAndKeepsTheMarker) {
     if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);  // lives for the whole run
     Fixture f;
     TfrxPreviewPages pages(&f.report);
-    pages.BeginRun();
-    pages.AddSourcePage(f.page);
-    pages.BeginPass();
-    pages.AddPage(f.page);
+    TfrxPreviewPagesWriter fill(pages);
+    fill.BeginRun();
+    fill.AddSourcePage(f.page);
+    fill.BeginPass();
+    fill.AddPage(f.page);
     f.data->SetTop(100);
     f.strip->Color = 0x000000FF;  // red
     f.strip->Frame.SetColor(clNone);
-    pages.AddObject(f.data);
+    fill.AddObject(f.data);
     f.footer->SetTop(808.81942);
     f.pageNo->SetText("1/[TotalPages#]");
-    pages.AddObject(f.footer);
-    pages.EndRun();
+    fill.AddObject(f.footer);
+    fill.EndRun();
 
     // Scale 0.5 with an offset of 10: the strip's corner is at 10 + (10 mm + 0) * 0.5 on X and
     // 10 + (10 mm + 100) * 0.5 on Y; outside the paper nothing is drawn.
