@@ -1,8 +1,6 @@
 #include "engine/export_filter.h"
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -81,11 +79,7 @@ void prepareForExport(TfrxComponent *object, int pageCount) {
     memo->TotalPages = pageCount;
     memo->CopyNo = 1;
     memo->ApplyDeferredMacros();
-    if (memo->AutoWidth) {
-        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&scratch);
-        memo->Draw(&painter, 1, 1, 0, 0);
-    }
+    if (memo->AutoWidth) memo->ApplyAutoWidth();
 }
 
 // EndPage is called whatever happens once BeginPage was; when the page already failed, the

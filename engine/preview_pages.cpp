@@ -192,6 +192,9 @@ std::unique_ptr<TfrxReportPage> frxBuildPreparedPage(TfrxPreviewPages &pages, in
     };
     build(page.get(), node);
     page->ApplyAlignment();
+    // The background covers the printable area, whichever side the wider margin is on.
+    if (TfrxPictureView *background = page->BackPictureView())
+        background->SetBounds(0, 0, page->PrintableWidth(), page->PrintableHeight());
     return page;
 }
 
@@ -221,8 +224,9 @@ void TfrxPreviewPages::DrawPage(int index, QPainter *canvas, double scaleX, doub
     if (!page || !canvas) return;
     const bool printer = DrawingOnPrinter || (canvas->device() &&
                                               canvas->device()->devType() == QInternal::Printer);
-    const double savedLeft = page->LeftMargin, savedRight = page->RightMargin;
-    if (page->MirrorMargins && index % 2 == 1) std::swap(page->LeftMargin, page->RightMargin);
+    // Mirrored margins swap sides on even pages; the page keeps its own.
+    const bool mirrored = page->MirrorMargins && index % 2 == 1;
+    const double leftMargin = mirrored ? page->RightMargin : page->LeftMargin;
 
     canvas->save();
     if (!printer) {
@@ -232,10 +236,9 @@ void TfrxPreviewPages::DrawPage(int index, QPainter *canvas, double scaleX, doub
         canvas->setClipRect(QRect(from, to), Qt::IntersectClip);
     }
 
-    const double left = offsetX + page->LeftMargin * fr01cm * scaleX;
+    const double left = offsetX + leftMargin * fr01cm * scaleX;
     const double top = offsetY + page->TopMargin * fr01cm * scaleY;
     if (TfrxPictureView *background = page->BackPictureView()) {
-        background->SetBounds(0, 0, page->PrintableWidth(), page->PrintableHeight());
         if (!printer || page->BackPicturePrintable) background->Draw(canvas, scaleX, scaleY, left, top);
     }
 
@@ -246,7 +249,9 @@ void TfrxPreviewPages::DrawPage(int index, QPainter *canvas, double scaleX, doub
     }
     if (canvas->hasClipping()) visible = visible.intersected(canvas->clipBoundingRect());
 
-    const int pageCount = Count();
+    // The markers are resolved for this drawing only: the cached page keeps them, so every copy
+    // and every later count is drawn right.
+    const TfrxMemoOutput output{Count(), CopyNo, PrintScale};
     for (TfrxComponent *c : page->AllObjects()) {
         auto *view = dynamic_cast<TfrxView *>(c);
         if (!view) continue;
@@ -254,24 +259,12 @@ void TfrxPreviewPages::DrawPage(int index, QPainter *canvas, double scaleX, doub
         const QRectF rect(left + view->AbsLeft() * scaleX - 20, top + view->AbsTop() * scaleY - 20,
                           view->Width() * scaleX + 40, view->Height() * scaleY + 40);
         if (!visible.isEmpty() && !visible.intersects(rect)) continue;
-        view->IsPrinting = printer;
-        if (auto *memo = dynamic_cast<TfrxCustomMemoView *>(view)) {
-            // The markers are applied to the drawn text only; the cached page keeps them, so
-            // every copy and every later count is drawn right.
-            const QStringList text = memo->Memo;
-            memo->TotalPages = pageCount;
-            memo->CopyNo = CopyNo;
-            memo->PrintScale = PrintScale;
-            memo->ApplyDeferredMacros();
-            memo->Draw(canvas, scaleX, scaleY, left, top);
-            memo->Memo = text;
-        } else {
+        if (auto *memo = dynamic_cast<TfrxCustomMemoView *>(view))
+            memo->DrawOutput(canvas, scaleX, scaleY, left, top, output);
+        else
             view->Draw(canvas, scaleX, scaleY, left, top);
-        }
     }
     canvas->restore();
-    page->LeftMargin = savedLeft;
-    page->RightMargin = savedRight;
 }
 
 TfrxComponent *TfrxPreviewPages::ObjectAt(int index, double x, double y) {

@@ -67,6 +67,10 @@ public:
     // Refused (nothing happens) when fewer than 2 pages exist.
     virtual void DeletePage(int index);
     virtual void ReplacePage(int index, TfrxReportPage *page);
+    // Draws the page with its paper corner at (offsetX, offsetY) device pixels. Everything a
+    // drawing resolves (mirrored margins, the deferred page count and copy name, highlight,
+    // AutoWidth) is resolved in the call: the cached page is left as it was, so a preview, a
+    // print job and an export can read the same page.
     virtual void DrawPage(int index, QPainter *canvas, double scaleX, double scaleY, double offsetX,
                           double offsetY);
     // The topmost view under the point (pixels on the page at scale 1, origin at the paper's

@@ -159,6 +159,8 @@ TfrxTextRect frxMemoTextRect(const TfrxCustomMemoView &memo, int X, int Y, int X
                              double ScaleX, double ScaleY);
 // The text rectangle at scale 1 and offset 0: where lines are broken, whatever the device.
 TfrxTextRect frxMemoLayoutRect(const TfrxCustomMemoView &memo);
+// The same for the memo drawn at another left edge and width (AutoWidth resolved in drawing).
+TfrxTextRect frxMemoLayoutRect(const TfrxCustomMemoView &memo, double absLeft, double width);
 // What the memo adds around its text, in 96-dpi pixels.
 double frxMemoVerticalExtra(const TfrxCustomMemoView &memo);
 double frxMemoHorizontalExtra(const TfrxCustomMemoView &memo);

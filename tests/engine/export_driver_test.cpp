@@ -217,15 +217,22 @@ TEST(ExportDriver, CurrentPageOnlyTakesThePageOfThePreview) {
     ThreePages t;
     ShownPage preview;
     t.pages.Preview = &preview;
+    TfrxReportPage *shown = t.pages.GetPage(2);
     RecordingFilter filter;
     filter.CurPage = true;
     EXPECT_TRUE(frxExportPages(&t.pages, &filter));
     EXPECT_EQ(filter.PageNumbers, "3");
     EXPECT_EQ(filter.calls.filter("Page ").join(","), "BeginPage 2,EndPage 2");
+    EXPECT_TRUE(filter.calls.contains("  PageNo = 3/3"));
     EXPECT_EQ(preview.events, QStringList({"Lock", "Unlock", "Refresh"}));
-    // The page the preview shows is back at the paper's origin.
-    EXPECT_EQ(t.pages.GetPage(2)->Left(), 0);
-    EXPECT_EQ(t.pages.GetPage(2)->Top(), 0);
+    // The page the preview shows is the same object, untouched: at the paper's origin and
+    // with its marker, so the next drawing and the next count are right.
+    EXPECT_EQ(t.pages.GetPage(2), shown);
+    EXPECT_EQ(shown->Left(), 0);
+    EXPECT_EQ(shown->Top(), 0);
+    auto *number = dynamic_cast<TfrxMemoView *>(shown->FindObject("PageNo"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->Memo, QStringList{"3/[TotalPages#]"});
     t.pages.Preview = nullptr;
 }
 

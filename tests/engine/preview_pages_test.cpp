@@ -13,6 +13,7 @@
 #include "engine/page_cache.h"
 #include "engine/pages.h"
 #include "engine/report.h"
+#include "engine/text_layout.h"
 #include "engine/views.h"
 #include "engine/xml_tree.h"
 #include "platform/erro/Erro.h"
@@ -535,6 +536,90 @@ TEST(PreparedPages, DrawPagePutsTheViewsInsideMarginsAndKeepsTheMarker) {
     auto *marker = dynamic_cast<TfrxMemoView *>(pages.GetPage(0)->FindObject("Memo18"));
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->Memo.value(0), "1/[TotalPages#]");
+}
+
+// Everything of a cached page that drawing could be tempted to change: the margins and every
+// object's bounds, text and stored properties.
+QStringList snapshot(TfrxReportPage *page) {
+    QStringList out{QStringLiteral("margins %1 %2").arg(page->LeftMargin).arg(page->RightMargin)};
+    for (TfrxComponent *c : page->AllObjects()) {
+        QString line = QStringLiteral("%1 %2,%3 %4x%5 %6")
+                           .arg(c->Name())
+                           .arg(c->Left())
+                           .arg(c->Top())
+                           .arg(c->Width())
+                           .arg(c->Height())
+                           .arg(c->PropertiesText());
+        if (auto *memo = dynamic_cast<TfrxCustomMemoView *>(c))
+            line += QStringLiteral(" memo=%1 font=%2").arg(memo->Memo.join('|'), memo->Font().Name);
+        out << line;
+    }
+    return out;
+}
+
+// The second page of a report with mirrored margins, a right-aligned AutoWidth memo holding the
+// page-count marker and an active highlight, and a straight rule: drawing it at two scales, as a
+// preview and a print job would, leaves the cached page exactly as it was, and the drawing
+// itself shows the mirrored margin, the highlight colour and the count.
+TEST(PreparedPages, DrawingResolvesMarginsMarkersHighlightAndAutoWidthWithoutChangingThePage) {
+    static int argc = 1;
+    static char name[] = "preview_pages_test";
+    static char *argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    Fixture f;
+    f.page->MirrorMargins = true;
+    f.page->LeftMargin = 10;
+    f.page->RightMargin = 30;
+    f.pageNo->SetLeft(900);
+    f.pageNo->AutoWidth = true;
+    f.pageNo->HAlign = haRight;
+    f.pageNo->Highlight.Active = true;
+    f.pageNo->Highlight.Color = 0x0000FF00;  // green
+    TfrxFont big;
+    big.Size = 14;
+    f.pageNo->Highlight.Font = big;
+    TfrxPreviewPages pages(&f.report);
+    TfrxPreviewPagesWriter fill(pages);
+    fill.BeginRun();
+    fill.AddSourcePage(f.page);
+    fill.BeginPass();
+    for (int i = 0; i < 2; ++i) {
+        fill.AddPage(f.page);
+        f.data->SetTop(100);
+        f.strip->Color = 0x000000FF;  // red
+        f.strip->Frame.SetColor(clNone);
+        fill.AddObject(f.data);
+        f.footer->SetTop(700);
+        f.pageNo->SetText(QStringLiteral("%1/[TotalPages#]").arg(i + 1));
+        fill.AddObject(f.footer);
+    }
+    fill.EndRun();
+
+    TfrxReportPage *page = pages.GetPage(1);
+    const QStringList before = snapshot(page);
+    QImage image(1300, 920, QImage::Format_RGB32);
+    for (double scale : {1.0, 0.5, 1.0}) {
+        SCOPED_TRACE(scale);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        pages.DrawPage(1, &painter, scale, scale, 0, 0);
+        painter.end();
+        EXPECT_EQ(pages.GetPage(1), page) << "still the cached page";
+        EXPECT_EQ(snapshot(page), before);
+    }
+    EXPECT_TRUE(TfrxDrawText::Global().WrappedText().contains("2/2"))
+        << TfrxDrawText::Global().WrappedText().join('|').toStdString();
+
+    // The even page takes the right margin on its left: the strip starts 30 mm in.
+    const int stripY = nint(10 * fr01cm + 100 + 5);
+    EXPECT_EQ(image.pixelColor(nint(30 * fr01cm) + 3, stripY), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(nint(30 * fr01cm) - 3, stripY), QColor(Qt::white));
+    // The memo took the width of "2/2" in the highlight's font, its right edge kept, and is
+    // filled with the highlight colour there only.
+    const double right = 30 * fr01cm + f.pageNo->AbsLeft() + f.pageNo->Width();
+    const int memoY = nint(10 * fr01cm + 700 + 1);
+    EXPECT_EQ(image.pixelColor(nint(right) - 2, memoY), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(nint(right - f.pageNo->Width()) + 2, memoY), QColor(Qt::white));
 }
 
 TEST(FileCache, RecordsComeBackByOffsetAndBadOffsetsRaise) {
