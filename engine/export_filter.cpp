@@ -10,6 +10,7 @@
 #include "engine/preview_pages_p.h"
 #include "engine/report.h"
 #include "engine/report_errors.h"
+#include "engine/scope_guard.h"
 #include "engine/views.h"
 #include "platform/erro/Erro.h"
 
@@ -82,32 +83,6 @@ void prepareForExport(TfrxComponent *object, int pageCount) {
     if (memo->AutoWidth) memo->ApplyAutoWidth();
 }
 
-// EndPage is called whatever happens once BeginPage was; when the page already failed, the
-// first failure is the one to report.
-class EndPageGuard {
-public:
-    EndPageGuard(TfrxCustomExportFilter *filter, TfrxReportPage *page, int index)
-        : FFilter(filter), FPage(page), FIndex(index), FExceptions(std::uncaught_exceptions()) {}
-    ~EndPageGuard() noexcept(false) {
-        if (std::uncaught_exceptions() == FExceptions) {
-            FFilter->EndPage(FPage, FIndex);
-            return;
-        }
-        try {
-            FFilter->EndPage(FPage, FIndex);
-        } catch (...) {
-        }
-    }
-    EndPageGuard(const EndPageGuard &) = delete;
-    EndPageGuard &operator=(const EndPageGuard &) = delete;
-
-private:
-    TfrxCustomExportFilter *FFilter;
-    TfrxReportPage *FPage;
-    int FIndex;
-    int FExceptions;
-};
-
 void exportPage(TfrxPreviewPages *pages, TfrxCustomExportFilter *filter, int index,
                 const QList<int> &selection) {
     const int count = pages->Count();
@@ -118,7 +93,9 @@ void exportPage(TfrxPreviewPages *pages, TfrxCustomExportFilter *filter, int ind
     if (!page) return;
     if (filter->ShowProgress && pages->OnProgress) pages->OnProgress(ptExporting, index + 1);
     filter->BeginPage(page.get(), index);
-    const EndPageGuard endPage(filter, page.get(), index);
+    // EndPage is called whatever happens once BeginPage was; when the page already failed, the
+    // first failure is the one to report.
+    const frx::Finally endPage([&] { filter->EndPage(page.get(), index); });
 
     // Absolute positions of all objects then include the margins.
     const bool mirrored = page->MirrorMargins && index % 2 == 1;

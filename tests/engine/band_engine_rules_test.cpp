@@ -319,3 +319,101 @@ TEST(ShiftLists, ChildrenFollowTheNearestObjectAbove)
             EXPECT_NEAR(tops[i], c.tops[i], 1e-9) << c.what << " object " << i;
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Splitting a band over pages. A splittable piece here is text of equal lines: the part that
+// fits into a room is its whole lines that fit (with atLeastOne, one line at least).
+
+namespace {
+
+struct SplitCase {
+    const char *why;
+    double space;
+    bool freshPage;
+    std::vector<SplitPiece> pieces;
+    std::vector<double> lineHeight;  // per piece; 0 for pieces that do not split
+    std::vector<SplitShare> share;
+    std::vector<double> height;
+    double bandHeight;
+    double used;
+    std::vector<int> asked;  // the pieces measured, in order
+};
+
+}  // namespace
+
+TEST(SplitPage, WhatGoesOnThePage)
+{
+    using S = SplitShare;
+    const SplitCase cases[] = {
+        {"a view that fits goes whole; the page's room is used up to its end", 100, false,
+         {{0, 50, false}}, {0}, {S::Whole}, {50}, 50, 100, {}},
+        {"a memo crossing the page's end is cut after its last whole line (4 x 20 in 90) and its "
+         "part reaches down to the cut",
+         100, false, {{10, 200, true}}, {20}, {S::Cut}, {90}, 100, 100, {0}},
+        {"a view too tall that cannot split waits; one beside it that fits goes", 100, false,
+         {{0, 5, false}, {10, 200, false}}, {0, 0}, {S::Whole, S::Rest}, {5, 200}, 5, 100, {}},
+        {"a memo starting below the page's end waits and is not even measured", 100, false,
+         {{120, 50, true}}, {20}, {S::Rest}, {50}, 0, 100, {}},
+        {"no whole line fits into the 10 pixels left: the memo waits", 100, false,
+         {{90, 50, true}}, {20}, {S::Rest}, {50}, 0, 100, {0}},
+        {"nothing fits on a page that holds nothing else of the band: the topmost memo goes "
+         "anyway with one line, or the band would move from page to page forever",
+         10, true, {{0, 50, true}}, {20}, {S::Cut}, {20}, 20, 20, {0, 0}},
+        {"the same with a view that cannot split: it goes whole and overflows", 10, true,
+         {{0, 50, false}}, {0}, {S::Whole}, {50}, 50, 50, {}},
+        {"on a fresh page with 5 pixels above the topmost view there is room to gain by lifting "
+         "it: nothing is forced",
+         10, true, {{5, 50, false}}, {0}, {S::Rest}, {50}, 0, 10, {}},
+        {"a page already full (space negative) takes no room, so nothing moves down", -5, false,
+         {{0, 10, false}}, {0}, {S::Rest}, {10}, 0, 0, {}},
+        {"two memos cut side by side end level at the cut (40 and 45 reach down to 50)", 50, false,
+         {{0, 100, true}, {0, 100, true}}, {20, 15}, {S::Cut, S::Cut}, {50, 50}, 50, 50, {0, 1}},
+    };
+    for (const SplitCase &c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<int> asked;
+        const SplitMeasure measure = [&](std::size_t i, double room, bool atLeastOne) {
+            asked.push_back(int(i));
+            const double line = c.lineHeight[i];
+            const int lines = int((room + 1e-9) / line);
+            if (lines >= 1)
+                return std::min(lines * line, c.pieces[i].height);
+            return atLeastOne ? line : 0.0;
+        };
+        const SplitPage page = splitPage(c.space, c.freshPage, c.pieces, measure);
+        EXPECT_EQ(page.share, c.share);
+        EXPECT_EQ(page.height, c.height);
+        EXPECT_DOUBLE_EQ(page.bandHeight, c.bandHeight);
+        EXPECT_DOUBLE_EQ(page.used, c.used);
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
+TEST(SplitPage, RestOfACutView)
+{
+    struct Case {
+        const char *why;
+        double used, top, box, part, restContent;
+        double restHeight, growth;
+    };
+    const Case cases[] = {
+        {"the rest needs more than the box left below the cut: the box grows by the difference, "
+         "which pushes the views below it",
+         100, 10, 150, 90, 120, 120, 60},
+        {"a box taller than its text keeps the box below the cut (300 − 100), not just the 20 "
+         "pixels of text, so the views below keep their distance",
+         100, 0, 300, 100, 20, 200, 0},
+        {"text that ends exactly with the box leaves the views below where they were", 100, 0, 200,
+         100, 100, 100, 0},
+        {"the part stopped short of the page's end (used 120, part 90 from 10): the rest starts at "
+         "the used room and the box grows by the gap",
+         120, 10, 150, 90, 60, 60, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const CutRest r = restOfCut(c.used, c.top, c.box, c.part, c.restContent);
+        EXPECT_DOUBLE_EQ(r.top, c.used);
+        EXPECT_DOUBLE_EQ(r.height, c.restHeight);
+        EXPECT_DOUBLE_EQ(r.growth, c.growth);
+    }
+}
