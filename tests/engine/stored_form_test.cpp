@@ -11,6 +11,8 @@
 #include "platform/erro/Erro.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QMap>
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -345,3 +347,98 @@ TEST(StoredForm, FloatsAreWrittenExactly) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Every stored property of every class, both ways. A fresh object lists what its class writes;
+// each of those is given a value other than its default, read into a fresh object, written,
+// read again and written again. A property that is written but not read (or read under another
+// name) stays at its default and drops out of the written text; the list of names itself is
+// compared with the names stored files carry, so a misspelt name shows as well.
+
+namespace {
+
+const char *const kStoredClasses[] = {
+    "TfrxMemoView", "TfrxSysMemoView", "TfrxLineView", "TfrxShapeView", "TfrxPictureView",
+    "TfrxSubreport", "TfrxReportTitle", "TfrxReportSummary", "TfrxPageHeader", "TfrxPageFooter",
+    "TfrxHeader", "TfrxFooter", "TfrxMasterData", "TfrxDetailData", "TfrxSubdetailData",
+    "TfrxDataBand4", "TfrxDataBand5", "TfrxDataBand6", "TfrxGroupHeader", "TfrxGroupFooter",
+    "TfrxChild", "TfrxColumnHeader", "TfrxColumnFooter", "TfrxOverlay", "TfrxNullBand",
+    "TfrxReportPage", "TfrxDataPage", "TfrxDialogPage", "TfrxReport", "TfrxUserDataSet",
+    "TfrxDBDataset"};
+
+// A 1 x 1 PNG, so picture properties have a value other than none.
+const char kPixel[] =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+
+// A value of the same kind as `value` that differs from it: a flag flipped, a number moved by
+// one (so an enumeration stays in range), a text or a picture given.
+QString otherValue(const QString &name, const QString &value) {
+    if (name.endsWith(QLatin1String(".PNG"))) return QString::fromLatin1(kPixel);
+    if (value == QLatin1String("0")) return QStringLiteral("1");
+    if (value == QLatin1String("1")) return QStringLiteral("0");
+    bool isInt = false;
+    const qlonglong i = value.toLongLong(&isInt);
+    if (isInt) return QString::number(i + 1);
+    bool isFloat = false;
+    const double d = value.toDouble(&isFloat);
+    if (isFloat) return frxFloatToStr(d + 0.5);
+    return QStringLiteral("v") + name;
+}
+
+QStringList writtenNames(const TfrxComponent &c) {
+    TfrxPropWriter w;
+    c.WriteProperties(w);
+    QStringList names;
+    for (const auto &item : w.Items) names << item.Name;
+    return names;
+}
+
+QStringList writtenNames(const QString &propertiesText) {
+    QStringList names;
+    for (const auto &[name, value] : frxParseAttributes(propertiesText)) names << name;
+    return names;
+}
+
+}  // namespace
+
+TEST(StoredForm, EveryPropertyOfEveryClassGoesBothWays) {
+    QFile golden(QStringLiteral(QUELVORA_FONTE "/tests/engine/golden/stored_names.txt"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+    QMap<QString, QStringList> expectedNames;
+    for (const QByteArray &line : golden.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(':');
+        if (!line.startsWith('#') && parts.size() == 2)
+            expectedNames[QString::fromLatin1(parts[0])] =
+                QString::fromLatin1(parts[1]).split(u' ', Qt::SkipEmptyParts);
+    }
+
+    for (const char *className : kStoredClasses) {
+        SCOPED_TRACE(className);
+        const std::unique_ptr<TfrxComponent> fresh(frxCreateComponent(QString::fromLatin1(className), nullptr));
+        ASSERT_NE(fresh, nullptr);
+        fresh->SetName(QStringLiteral("Objeto1"));
+        TfrxPropWriter defaults;
+        fresh->WriteProperties(defaults);
+        const QStringList names = writtenNames(*fresh);
+        EXPECT_EQ(names, expectedNames.value(QString::fromLatin1(className)))
+            << "written: " << names.join(u' ').toStdString();
+
+        // Every property but the name, which is forced and already set.
+        QString given;
+        for (const auto &item : defaults.Items) {
+            if (item.Name == QLatin1String("Name")) continue;
+            given += QStringLiteral(" %1=\"%2\"").arg(item.Name, frxStrToXML(otherValue(item.Name, item.Value)));
+        }
+        const std::unique_ptr<TfrxComponent> first(frxCreateComponent(QString::fromLatin1(className), nullptr));
+        first->ApplyPropertiesText(given);
+        const QString once = first->PropertiesText();
+        const QStringList changed = writtenNames(once);
+        for (const QString &name : names)
+            if (name != QLatin1String("Name"))
+                EXPECT_TRUE(changed.contains(name)) << name.toStdString() << " was not read back";
+
+        const std::unique_ptr<TfrxComponent> second(frxCreateComponent(QString::fromLatin1(className), nullptr));
+        second->ApplyPropertiesText(once);
+        EXPECT_EQ(second->PropertiesText(), once);
+    }
+}
