@@ -20,7 +20,6 @@
 #include <cmath>
 #include <functional>
 #include <type_traits>
-#include <QHash>
 
 // ---- value encodings -------------------------------------------------------------------
 
@@ -209,8 +208,8 @@ public:
         for (const auto &group : groups)
             for (const Prop<C> &p : group) FProps.push_back(p);
         for (int i = 0; i < static_cast<int>(FProps.size()); ++i) {
-            FIndex.insert(FProps[i].name.toLower(), i);
-            for (const QString &alias : FProps[i].aliases) FIndex.insert(alias, i);
+            FKeys.push_back({FProps[i].name.toLower(), i});
+            for (const QString &alias : FProps[i].aliases) FKeys.push_back({alias, i});
         }
     }
     void Write(const C &object, TfrxPropWriter &w) const {
@@ -222,16 +221,22 @@ public:
         w.Force = false;
     }
     // `name` is lower case.
+    // Names are compared length first, which rejects nearly every row at once: rebuilding the
+    // pages of a prepared report reads each placed object's properties, through its class and
+    // every base, and a hash of the name costs more than these comparisons.
     bool Read(C &object, const QString &name, const QString &value) const {
-        const auto it = FIndex.constFind(name);
-        if (it == FIndex.cend()) return false;
-        FProps[it.value()].read(object, value);
-        return true;
+        const qsizetype size = name.size();
+        for (const auto &[key, row] : FKeys)
+            if (key.size() == size && key == name) {
+                FProps[row].read(object, value);
+                return true;
+            }
+        return false;
     }
 
 private:
     std::vector<Prop<C>> FProps;
-    QHash<QString, int> FIndex;
+    std::vector<std::pair<QString, int>> FKeys;  // lower-case name or alias → row
 };
 
 // Row makers. `field` is a generic accessor, [](auto &o) -> auto & { return o.Member; }, so
