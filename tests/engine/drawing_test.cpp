@@ -240,17 +240,50 @@ TEST_F(Drawing, HorizontalAndVerticalAlignment)
     }
 }
 
+// The drawn lines as golden text, one line per drawn line: start, baseline, the text and each
+// character's advance in device pixels. Justification hands the room left over to the blanks,
+// the remainder one pixel each from the first blank, so a justified line ends exactly at the
+// text rectangle's right edge (148 = 150 − GapX); the paragraph's last line is not stretched.
+QString DrawnLines()
+{
+    QString out;
+    for (const TfrxDrawnLine &line : TfrxDrawText::Global().DrawnLines()) {
+        int end = line.X;
+        QStringList advances;
+        for (int a : line.Advances) {
+            advances << QString::number(a);
+            end += a;
+        }
+        out += QStringLiteral("%1..%2 y%3 \"%4\" %5\n")
+                   .arg(line.X)
+                   .arg(end)
+                   .arg(line.Baseline)
+                   .arg(line.Text, advances.join(u' '));
+    }
+    return out;
+}
+
 TEST_F(Drawing, BlockAlignmentJustifiesAllButTheLastLine)
 {
-    auto memo = Memo(0, 0, 150, 60, "AAA BB CCCC DD EEE FF GGGG", 10, haBlock);
-    const QImage image = Draw(*memo, 160, 70);
-    const QStringList lines = TfrxDrawText::Global().WrappedText();
-    ASSERT_GE(lines.size(), 2);
-    const QRect first = InkBox(image, QRect(0, 0, 160, 14));
-    EXPECT_NEAR(first.right(), 150 - 2, 2);  // reaches the right edge of the text rectangle
-    const int lastTop = nint(1 + (lines.size() - 1) * 15.28);
-    const QRect last = InkBox(image, QRect(0, lastTop, 160, 14));
-    EXPECT_LT(last.right(), 140);            // the paragraph's last line stays left-aligned
+    struct Case {
+        double width;
+        const char *lines;
+    };
+    const Case cases[] = {
+        // 4 pixels a blank and 2 left over: the first two blanks take one more each, and the
+        // line ends at the right edge, 147 = 148 − GapX + 1.
+        {148, "2..147 y13 \"AAA BB CCCC DD EEE\" 9 9 9 5 9 9 5 9 9 9 9 4 9 9 4 9 9 10\n"
+              "2..64 y29 \"FF GGGG\" 8 8 4 11 10 10 11\n"},
+        // Two pixels wider: the room divides evenly.
+        {150, "2..149 y13 \"AAA BB CCCC DD EEE\" 9 9 9 5 9 9 5 9 9 9 9 5 9 9 5 9 9 10\n"
+              "2..64 y29 \"FF GGGG\" 8 8 4 11 10 10 11\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        auto memo = Memo(0, 0, c.width, 60, "AAA BB CCCC DD EEE FF GGGG", 10, haBlock);
+        Draw(*memo, 160, 70);
+        EXPECT_EQ(DrawnLines(), QString::fromLatin1(c.lines));
+    }
 }
 
 TEST_F(Drawing, UnderlinedFontRulesExactlyTheLineWidth)
