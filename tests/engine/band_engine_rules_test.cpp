@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "listing_geometry.h"
+
 using namespace frx;
 
 namespace {
@@ -139,10 +141,10 @@ TEST(FreeSpace, FootersAndRememberedHeight)
         double want;
     };
     const std::vector<Case> cases = {
-        {{831.4966, 22.67718, 0, 0, false}, 808.81942},
-        {{831.4966, 22.67718, 0, 141.06308, false}, 667.75634},
-        {{831.4966, 22.67718, 30, 100, false}, 701.4966},  // remembered height wins
-        {{831.4966, 22.67718, 0, 5000, true}, 1000000},
+        {{listing::PrintableHeight, listing::FooterHeight, 0, 0, false}, listing::FooterTop},
+        {{listing::PrintableHeight, listing::FooterHeight, 0, 141.06308, false}, 667.75634},
+        {{listing::PrintableHeight, listing::FooterHeight, 30, 100, false}, 701.4966},  // remembered height wins
+        {{listing::PrintableHeight, listing::FooterHeight, 0, 5000, true}, 1000000},
     };
     for (const Case &c : cases)
         EXPECT_NEAR(freeSpace(c.in), c.want, 1e-9) << c.in.curY;
@@ -150,12 +152,12 @@ TEST(FreeSpace, FootersAndRememberedHeight)
 
 TEST(Placement, ExactFitStaysSlightlyTallerMoves)
 {
-    const double page = 831.4966 - 22.67718;
+    const double page = listing::PrintableHeight - listing::FooterHeight;
     // CurY after the title, the group heading and 14 rows, summed as the engine sums them.
-    double curY = 52.91342 + 88.14966;
+    double curY = listing::TitleHeight + listing::HeadingHeight;
     for (int i = 0; i < 14; ++i)
-        curY += 46.13389;
-    const double space = freeSpace({831.4966, 22.67718, 0, curY, false});
+        curY += listing::RowHeight;
+    const double space = freeSpace({listing::PrintableHeight, listing::FooterHeight, 0, curY, false});
 
     struct Case {
         double height;
@@ -166,7 +168,7 @@ TEST(Placement, ExactFitStaysSlightlyTallerMoves)
     const std::vector<Case> cases = {
         {space, false, false, Placement::Here},
         {space + 0.0001, false, false, Placement::NewPage},
-        {46.13389, false, false, Placement::NewPage},  // a 15th row does not fit ...
+        {listing::RowHeight, false, false, Placement::NewPage},  // a 15th row does not fit ...
         {space + 0.0001, true, false, Placement::Split},
         {space + 0.0001, true, true, Placement::NewPage},  // a keep moves instead of splitting
         {page + 1, false, true, Placement::Split},          // taller than a page: always split
@@ -209,9 +211,9 @@ TEST(BreaksBefore, FirstRecordNeverBreaks)
 
 TEST(Keep, AbandonedWhenItCannotFitOnAnEmptyPage)
 {
-    EXPECT_FALSE(keepAbandoned(700, 400, 100, 808.81942));
-    EXPECT_TRUE(keepAbandoned(800, 0, 46.13389, 808.81942));
-    EXPECT_FALSE(keepAbandoned(762.68553, 0, 46.13389, 808.81942));  // exactly a page
+    EXPECT_FALSE(keepAbandoned(700, 400, 100, listing::FooterTop));
+    EXPECT_TRUE(keepAbandoned(800, 0, listing::RowHeight, listing::FooterTop));
+    EXPECT_FALSE(keepAbandoned(762.68553, 0, listing::RowHeight, listing::FooterTop));  // exactly a page
 }
 
 TEST(HeaderItems, ReprintRules)

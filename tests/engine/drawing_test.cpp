@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "listing_geometry.h"
+
 #include <memory>
 #include <ostream>
 #include <set>
@@ -125,7 +127,7 @@ TEST_F(Drawing, MemoHeightsAndWidths)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto memo = Memo(2, 0, 211.65368, 30.23624, QString(), c.size);
+        auto memo = Memo(listing::Product.left, listing::Product.top, listing::Product.width, listing::Product.height, QString(), c.size);
         memo->Memo = c.text;
         memo->Frame.Typ = c.typ;
         EXPECT_EQ(memo->CalcHeight(), c.expected);
@@ -157,7 +159,7 @@ TEST_F(Drawing, AutoWidthKeepsTheRightEdgeOfARightAlignedMemo)
 // The listing's code column: 49.13389 pixels at 475.46475; drawn with the page 450 pixels left.
 TEST_F(Drawing, TwoDigitCodeIsOneCentredLine)
 {
-    auto memo = Memo(475.46475, 3.77953, 49.13389, 18.89765, "60", 10, haCenter);
+    auto memo = Memo(listing::Code.left, listing::Code.top, listing::Code.width, listing::Code.height, "60", 10, haCenter);
     const QImage image = Draw(*memo, 100, 30, 1, -450, 0);
     EXPECT_EQ(TfrxDrawText::Global().WrappedText(), QStringList{"60"});
     const QRect ink = InkBox(image);
@@ -171,7 +173,7 @@ TEST_F(Drawing, TwoDigitCodeIsOneCentredLine)
 // get the same lines, and Wysiwyg keeps each line's device width proportional.
 TEST_F(Drawing, SameLinesAtEveryZoomAndInPrint)
 {
-    auto memo = Memo(2, 0, 211.65368, 300, kDescription + " E MAIS ALGUMAS PALAVRAS AQUI", 9);
+    auto memo = Memo(listing::Product.left, listing::Product.top, listing::Product.width, 300, kDescription + " E MAIS ALGUMAS PALAVRAS AQUI", 9);
     memo->SetHeight(80);
     QStringList reference;
     QRect firstLineAt1;
@@ -205,7 +207,7 @@ TEST_F(Drawing, SameLinesAtEveryZoomAndInPrint)
 // The product column holds two 9-point lines; the rest is laid out and cut at the memo's edge.
 TEST_F(Drawing, ProductMemoClipsLinesBeyondItsHeight)
 {
-    auto memo = Memo(2, 0, 211.65368, 30.23624, kDescription + " E MAIS UMA LINHA", 9);
+    auto memo = Memo(listing::Product.left, listing::Product.top, listing::Product.width, listing::Product.height, kDescription + " E MAIS UMA LINHA", 9);
     const QImage image = Draw(*memo, 240, 60);
     EXPECT_GE(TfrxDrawText::Global().WrappedText().size(), 3);
     const QRect ink = InkBox(image);

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "listing_geometry.h"
+
 #include "engine/bands.h"
 #include "engine/datasets.h"
 #include "engine/page_cache.h"
@@ -41,8 +43,8 @@ struct Fixture {
 
         title = new TfrxReportTitle(page);
         title->SetName(QStringLiteral("ReportTitle1"));
-        title->SetBounds(0, 18.89765, 1209.4496, 52.91342);
-        titleMemo = memo(title, "Memo1", 0, 0.77953, 1209.4496, 18.89765,
+        title->SetBounds(0, listing::TitleTop, listing::PrintableWidth, listing::TitleHeight);
+        titleMemo = memo(title, "Memo1", 0, 0.77953, listing::PrintableWidth, listing::LineHeight,
                          QString::fromUtf8("RELATÓRIO DE INCONSISTÊNCIAS TRIBUTÁRIAS"));
         TfrxFont bold;
         bold.Style = fsBold;
@@ -51,18 +53,20 @@ struct Fixture {
 
         data = new TfrxMasterData(page);
         data->SetName(QStringLiteral("MasterData1"));
-        data->SetBounds(0, 241.88992, 1209.4496, 46.13389);
-        product = memo(data, "frxDBListagemPRODUTO", 2, 0, 211.65368, 30.23624,
+        data->SetBounds(0, listing::RowTop, listing::PrintableWidth, listing::RowHeight);
+        product = memo(data, "frxDBListagemPRODUTO", listing::Product.left, listing::Product.top,
+                       listing::Product.width, listing::Product.height,
                        QStringLiteral("[frxDBListagem.\"PRODUTO\"]"));
         TfrxFont nine;
         nine.Size = 9;
         product->SetFont(nine);
-        cst = memo(data, "frxDBListagemCST", 475.46475, 3.77953, 49.13389, 18.89765,
+        cst = memo(data, "frxDBListagemCST", listing::Code.left, listing::Code.top, listing::Code.width,
+                   listing::Code.height,
                    QStringLiteral("[frxDBListagem.\"CST\"]"));
         cst->HAlign = haCenter;
         rule = new TfrxLineView(data);
         rule->SetName(QStringLiteral("Line6"));
-        rule->SetBounds(577.51206, 2.55906, 0, 45.35436);
+        rule->SetBounds(listing::Rule.left, listing::Rule.top, listing::Rule.width, listing::Rule.height);
         rule->Frame.Typ = ftLeft;
         strip = new TfrxShapeView(data);
         strip->SetName(QStringLiteral("CorFundo"));
@@ -71,8 +75,8 @@ struct Fixture {
 
         footer = new TfrxPageFooter(page);
         footer->SetName(QStringLiteral("PageFooter1"));
-        footer->SetBounds(0, 453.5436, 1209.4496, 22.67718);
-        pageNo = memo(footer, "Memo18", 1100, 0, 100, 18.89765,
+        footer->SetBounds(0, listing::DesignFooterTop, listing::PrintableWidth, listing::FooterHeight);
+        pageNo = memo(footer, "Memo18", 1100, 0, 100, listing::LineHeight,
                       QStringLiteral("[Page]/[TotalPages#]"));
     }
 
@@ -108,7 +112,7 @@ void placePage(Fixture &f, TfrxPreviewPages &pages, int pageIndex, int rows) {
     f.product->Memo = productText;
     f.cst->Memo = cstText;
     const QStringList footerText = f.pageNo->Memo;
-    f.footer->SetTop(808.81942);
+    f.footer->SetTop(listing::FooterTop);
     f.pageNo->SetText(QStringLiteral("%1/[TotalPages#]").arg(pages.LogicalPageNumber()));
     fill.AddObject(f.footer);
     f.pageNo->Memo = footerText;
@@ -265,14 +269,14 @@ TEST(PreparedPages, PagesRebuiltFromNodesEqualThePlacedObjects) {
     };
     f.title->SetTop(0);
     place(f.title);
-    f.data->SetTop(52.91342);
+    f.data->SetTop(listing::TitleHeight);
     f.product->SetText("um\r\ndois");
     f.product->SetParentFont(true);
     f.cst->Highlight.Active = true;
     f.strip->Color = clMoneyGreen;
     f.strip->Frame.SetColor(clNone);
     place(f.data);
-    f.footer->SetTop(808.81942);
+    f.footer->SetTop(listing::FooterTop);
     place(f.footer);
     fill.EndRun();
 
@@ -395,7 +399,7 @@ TEST(PreparedPages, PageCacheAnswersUntilThePageIsDroppedButNeverWhileRunning) {
     g.title->SetTop(0);
     fillOther.AddObject(g.title);
     EXPECT_EQ(filling.GetPage(0)->Objects().size(), 1u);
-    g.data->SetTop(52.91342);
+    g.data->SetTop(listing::TitleHeight);
     fillOther.AddObject(g.data);
     EXPECT_EQ(filling.GetPage(0)->Objects().size(), 2u);
     fillOther.EndRun();
@@ -414,17 +418,17 @@ TEST(PreparedPages, QuestionsOfTheBandEngine) {
     EXPECT_FALSE(fill.BandExists(f.footer));
     f.title->SetTop(0);
     fill.AddObject(f.title);
-    f.data->SetTop(52.91342);
+    f.data->SetTop(listing::TitleHeight);
     fill.AddObject(f.data);
-    f.footer->SetTop(808.81942);
+    f.footer->SetTop(listing::FooterTop);
     fill.AddObject(f.footer);
     EXPECT_EQ(fill.CurrentPosition(), 3);
     EXPECT_TRUE(fill.BandExists(f.footer));
     EXPECT_TRUE(fill.BandExists(f.data));
     // The page footer does not count for the bottom of the bands.
-    EXPECT_NEAR(fill.LastBandBottom(0), 52.91342 + 46.13389, 1e-9);
+    EXPECT_NEAR(fill.LastBandBottom(0), listing::TitleHeight + listing::RowHeight, 1e-9);
     // With X only bands at that Left count, but the title always does.
-    EXPECT_NEAR(fill.LastBandBottom(300), 52.91342, 1e-9);
+    EXPECT_NEAR(fill.LastBandBottom(300), listing::TitleHeight, 1e-9);
 
     // A keep moves the cut bands to the next page, starting at the given position.
     const int at = 1;
@@ -433,7 +437,7 @@ TEST(PreparedPages, QuestionsOfTheBandEngine) {
     fill.AddPage(f.page);
     fill.PasteObjects(0, 20);
     EXPECT_EQ(fill.CurrentPosition(), 2);
-    EXPECT_NEAR(fill.LastBandBottom(0), 20 + 46.13389, 1e-9);
+    EXPECT_NEAR(fill.LastBandBottom(0), 20 + listing::RowHeight, 1e-9);
     EXPECT_TRUE(fill.BandExists(f.footer));
 
     // Anchors: the last of a name wins, letter case ignored; an unknown name gives page 1.
@@ -515,7 +519,7 @@ TEST(PreparedPages, DrawPagePutsTheViewsInsideMarginsAndKeepsTheMarker) {
     f.strip->Color = 0x000000FF;  // red
     f.strip->Frame.SetColor(clNone);
     fill.AddObject(f.data);
-    f.footer->SetTop(808.81942);
+    f.footer->SetTop(listing::FooterTop);
     f.pageNo->SetText("1/[TotalPages#]");
     fill.AddObject(f.footer);
     fill.EndRun();

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "listing_geometry.h"
+
 namespace {
 
 TEST(XmlEscaping, ValuesWriteOnlyUnambiguousCharacters) {
@@ -150,13 +152,13 @@ struct Fixture {
         page->Frame().SetStyle(fsDouble);
         auto *title = new TfrxReportTitle(page);
         title->SetName("ReportTitle1");
-        title->SetBounds(0, 18.89765, 1209.4496, 52.91342);
+        title->SetBounds(0, listing::TitleTop, listing::PrintableWidth, listing::TitleHeight);
         TfrxFont big;
         big.Size = 14;
         title->SetFont(big);
         auto *m1 = new TfrxMemoView(title);
         m1->SetName("Memo1");
-        m1->SetBounds(0, 0.77953, 1209.4496, 18.89765);
+        m1->SetBounds(0, 0.77953, listing::PrintableWidth, listing::LineHeight);
         TfrxFont bold;
         bold.Style = fsBold;
         m1->SetFont(bold);  // the default font, but its own: must not take the band's on reload
@@ -191,7 +193,7 @@ struct Fixture {
         cst->DisplayFormat.FormatStr = "%2.2f";
         auto *line = new TfrxLineView(master);
         line->SetName("Line6");
-        line->SetBounds(577.51206, 2.55906, 0, 45.35436);
+        line->SetBounds(listing::Rule.left, listing::Rule.top, listing::Rule.width, listing::Rule.height);
         auto *loose = new TfrxLineView(page);
         loose->SetName("Line29");
         loose->SetBounds(0, 308.92146, 0, 52.91342);
@@ -352,8 +354,10 @@ TEST(StoredForm, FloatsAreWrittenExactly) {
 // Every stored property of every class, both ways. A fresh object lists what its class writes;
 // each of those is given a value other than its default, read into a fresh object, written,
 // read again and written again. A property that is written but not read (or read under another
-// name) stays at its default and drops out of the written text; the list of names itself is
-// compared with the names stored files carry, so a misspelt name shows as well.
+// name) stays at its default and drops out of the written text. The names and default values
+// are compared with a golden list: stored files carry those names, and leave out every value
+// equal to its default, so a misspelt name or a changed default would change what older
+// files mean.
 
 namespace {
 
@@ -385,12 +389,20 @@ QString otherValue(const QString &name, const QString &value) {
     return QStringLiteral("v") + name;
 }
 
-QStringList writtenNames(const TfrxComponent &c) {
+// "Name=value" of every property a fresh object writes; a blank, CR and LF in a value as "\s",
+// "\r" and "\n", so that each class is one line of the golden file.
+QStringList writtenDefaults(const TfrxComponent &c) {
     TfrxPropWriter w;
     c.WriteProperties(w);
-    QStringList names;
-    for (const auto &item : w.Items) names << item.Name;
-    return names;
+    QStringList items;
+    for (const auto &item : w.Items) {
+        QString value = item.Value;
+        value.replace(u' ', QLatin1String("\\s"));
+        value.replace(u'\r', QLatin1String("\\r"));
+        value.replace(u'\n', QLatin1String("\\n"));
+        items << item.Name + u'=' + value;
+    }
+    return items;
 }
 
 QStringList writtenNames(const QString &propertiesText) {
@@ -402,14 +414,13 @@ QStringList writtenNames(const QString &propertiesText) {
 }  // namespace
 
 TEST(StoredForm, EveryPropertyOfEveryClassGoesBothWays) {
-    QFile golden(QStringLiteral(QUELVORA_FONTE "/tests/engine/golden/stored_names.txt"));
+    QFile golden(QStringLiteral(QUELVORA_FONTE "/tests/engine/golden/stored_defaults.txt"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
     QMap<QString, QStringList> expectedNames;
-    for (const QByteArray &line : golden.readAll().split('\n')) {
-        const QList<QByteArray> parts = line.trimmed().split(':');
-        if (!line.startsWith('#') && parts.size() == 2)
-            expectedNames[QString::fromLatin1(parts[0])] =
-                QString::fromLatin1(parts[1]).split(u' ', Qt::SkipEmptyParts);
+    for (const QString &line : QString::fromUtf8(golden.readAll()).split(u'\n')) {
+        const qsizetype colon = line.indexOf(u':');
+        if (!line.startsWith(u'#') && colon > 0)
+            expectedNames[line.left(colon)] = line.mid(colon + 1).split(u' ', Qt::SkipEmptyParts);
     }
 
     for (const char *className : kStoredClasses) {
@@ -419,9 +430,11 @@ TEST(StoredForm, EveryPropertyOfEveryClassGoesBothWays) {
         fresh->SetName(QStringLiteral("Objeto1"));
         TfrxPropWriter defaults;
         fresh->WriteProperties(defaults);
-        const QStringList names = writtenNames(*fresh);
-        EXPECT_EQ(names, expectedNames.value(QString::fromLatin1(className)))
-            << "written: " << names.join(u' ').toStdString();
+        const QStringList written = writtenDefaults(*fresh);
+        EXPECT_EQ(written, expectedNames.value(QString::fromLatin1(className)))
+            << "written: " << written.join(u' ').toStdString();
+        QStringList names;
+        for (const QString &item : written) names << item.section(u'=', 0, 0);
 
         // Every property but the name, which is forced and already set.
         QString given;
@@ -433,9 +446,10 @@ TEST(StoredForm, EveryPropertyOfEveryClassGoesBothWays) {
         first->ApplyPropertiesText(given);
         const QString once = first->PropertiesText();
         const QStringList changed = writtenNames(once);
-        for (const QString &name : names)
-            if (name != QLatin1String("Name"))
-                EXPECT_TRUE(changed.contains(name)) << name.toStdString() << " was not read back";
+        for (const QString &name : names) {
+            if (name == QLatin1String("Name")) continue;
+            EXPECT_TRUE(changed.contains(name)) << name.toStdString() << " was not read back";
+        }
 
         const std::unique_ptr<TfrxComponent> second(frxCreateComponent(QString::fromLatin1(className), nullptr));
         second->ApplyPropertiesText(once);
