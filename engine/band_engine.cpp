@@ -4,8 +4,9 @@
 #include "engine/bands.h"
 #include "engine/datasets.h"
 #include "engine/pages.h"
-#include "engine/preview_pages.h"
+#include "engine/preview_pages_writer_p.h"
 #include "engine/resources.h"
+#include "engine/scope_guard.h"
 #include "engine/report.h"
 #include "engine/views.h"
 
@@ -63,7 +64,8 @@ struct FlagGuard {
 
 }  // namespace
 
-TfrxEngine::TfrxEngine(TfrxReport *report, TfrxPreviewPages *pages) : FReport(report), FPages(pages)
+TfrxEngine::TfrxEngine(TfrxReport *report, TfrxPreviewPages *pages)
+    : FReport(report), FPages(std::make_unique<TfrxPreviewPagesWriter>(*pages))
 {
     ProcessMessages = [] {
         if (QCoreApplication::instance())
@@ -177,7 +179,7 @@ bool TfrxEngine::Run()
     FRememberedFooterHeight = 0;
     FPlans.clear();
     FPages->BeginRun();
-    FPages->AddPageAction = apAdd;
+    FPages->SetAddPageAction(apAdd);
     StartDate = QDate::currentDate();
     StartTime = QTime::currentTime();
     Running = true;
@@ -195,8 +197,9 @@ bool TfrxEngine::Run()
         Running = false;
         FPage = nullptr;
     };
+    const frx::Finally finished(finish);
 
-    try {
+    {
         const std::vector<TfrxReportPage *> pages = FReport->ReportPages();
         const int errorsBefore = int(FReport->Errors().size());
         for (TfrxReportPage *p : pages)
@@ -216,10 +219,8 @@ bool TfrxEngine::Run()
                     FReport->AddError(QStringLiteral("Cannot use the same dataset for Page.DataSet and Band.DataSet"));
             }
         }
-        if (int(FReport->Errors().size()) != errorsBefore) {
-            finish();
+        if (int(FReport->Errors().size()) != errorsBefore)
             return false;
-        }
 
         datasetsStarted = true;
         for (int i = 0; i < FReport->DataSets.Count(); ++i) {
@@ -244,11 +245,7 @@ bool TfrxEngine::Run()
             FinalPass = true;
             runReportPages();
         }
-    } catch (...) {
-        finish();
-        throw;
     }
-    finish();
     return true;
 }
 
@@ -355,7 +352,7 @@ void TfrxEngine::beginPage(TfrxReportPage *page)
         openPage();
     }
     if (FIsFirstReportPage)
-        FPages->FirstPage = FPages->CurPage();
+        FPages->SetFirstPage(FPages->CurPage());
 
     if (auto *columnHeader = page->FindBand<TfrxColumnHeader>()) {
         ShowBand(columnHeader);
@@ -446,7 +443,7 @@ void TfrxEngine::showPageLevelObjects(TfrxReportPage *page)
     for (TfrxView *v : views)
         v->MoveToParent(carrier.get());
     const double savedY = CurY;
-    auto restore = [&] {
+    const frx::Finally restore([&] {
         for (TfrxView *v : views)
             v->MoveToParent(nullptr);
         carrier->MoveToParent(nullptr);
@@ -454,15 +451,9 @@ void TfrxEngine::showPageLevelObjects(TfrxReportPage *page)
         for (TfrxComponent *c : order)
             c->MoveToParent(page);
         CurY = savedY;
-    };
-    try {
-        carrier->ApplyAlignment();
-        ShowBand(carrier.get());
-    } catch (...) {
-        restore();
-        throw;
-    }
-    restore();
+    });
+    carrier->ApplyAlignment();
+    ShowBand(carrier.get());
 }
 
 // --- data bands -----------------------------------------------------------------------------
@@ -707,56 +698,51 @@ void TfrxEngine::placeBand(TfrxBand *band)
         FBreakingBand = nullptr;
     }
 
-    try {
-        evaluateBand(band);
+    const frx::Finally unprepared([&] { unprepareBand(band); });
+    evaluateBand(band);
 
-        frx::PlacementInput in;
-        in.visible = band->Visible();
-        in.multiColumnDataBand = frx::isDataBandNumber(number) && static_cast<TfrxDataBand *>(band)->Columns > 1;
-        in.overlay = number == frx::bnOverlay;
-        in.carrier = carrier;
-        in.allowSplit = band->AllowSplit;
-        in.keeping = FKeeping;
-        in.height = band->Height();
-        in.freeSpace = FreeSpace();
-        in.pageHeightBelowHeaders = PageHeight() - FooterHeight();
+    frx::PlacementInput in;
+    in.visible = band->Visible();
+    in.multiColumnDataBand = frx::isDataBandNumber(number) && static_cast<TfrxDataBand *>(band)->Columns > 1;
+    in.overlay = number == frx::bnOverlay;
+    in.carrier = carrier;
+    in.allowSplit = band->AllowSplit;
+    in.keeping = FKeeping;
+    in.height = band->Height();
+    in.freeSpace = FreeSpace();
+    in.pageHeightBelowHeaders = PageHeight() - FooterHeight();
 
-        bool split = false;
-        switch (frx::decidePlacement(in)) {
-        case frx::Placement::Here:
-            break;
-        case frx::Placement::Split:
-            splitBand(band);
-            split = true;
-            break;
-        case frx::Placement::NewPage:
-            if (!FKeeping) {
-                for (TfrxComponent *c : band->Objects())
-                    if (auto *m = dynamic_cast<TfrxCustomMemoView *>(c); m && m->SuppressRepeated)
-                        m->LastValue = QVariant();
-                unprepareBand(band);
-                FlagGuard second(SecondScriptCall, true);
-                evaluateBand(band);
-            }
-            if (!(number == frx::bnChild && FOpening && FPageHeaderPrinting))
-                NewColumn();
-            break;
+    bool split = false;
+    switch (frx::decidePlacement(in)) {
+    case frx::Placement::Here:
+        break;
+    case frx::Placement::Split:
+        splitBand(band);
+        split = true;
+        break;
+    case frx::Placement::NewPage:
+        if (!FKeeping) {
+            for (TfrxComponent *c : band->Objects())
+                if (auto *m = dynamic_cast<TfrxCustomMemoView *>(c); m && m->SuppressRepeated)
+                    m->LastValue = QVariant();
+            unprepareBand(band);
+            FlagGuard second(SecondScriptCall, true);
+            evaluateBand(band);
         }
-
-        if (!split && band->Visible()) {
-            if (!carrier) {
-                band->SetLeft(CurX);
-                band->SetTop(CurY);
-            }
-            if (!(FOpening && FPages->BandExists(band)))
-                addToPage(band);
-            CurY += band->Height();
-        }
-    } catch (...) {
-        unprepareBand(band);
-        throw;
+        if (!(number == frx::bnChild && FOpening && FPageHeaderPrinting))
+            NewColumn();
+        break;
     }
-    unprepareBand(band);
+
+    if (!split && band->Visible()) {
+        if (!carrier) {
+            band->SetLeft(CurX);
+            band->SetTop(CurY);
+        }
+        if (!(FOpening && FPages->BandExists(band)))
+            addToPage(band);
+        CurY += band->Height();
+    }
 }
 
 void TfrxEngine::addToPage(TfrxBand *band)
@@ -910,78 +896,51 @@ void TfrxEngine::splitBand(TfrxBand *band)
         }
         pending.push_back({p.view, split, i});
     }
-    struct RestoreBreaks {
-        std::vector<SavedBreaks> &saved;
-        ~RestoreBreaks()
-        {
-            for (const SavedBreaks &b : saved) {
-                b.memo->FirstParaBreak = b.first;
-                b.memo->LastParaBreak = b.last;
-            }
+    const frx::Finally restoreBreaks([&] {
+        for (const SavedBreaks &b : savedBreaks) {
+            b.memo->FirstParaBreak = b.first;
+            b.memo->LastParaBreak = b.last;
         }
-    } restoreBreaks{savedBreaks};
+    });
 
     const double savedHeight = band->Height();
     bool freshPage = CurY <= FPageStartY + frx::kFitTolerance;
 
     while (!pending.empty()) {
         const double space = FreeSpace();
-        struct Cut { Piece piece; double top, boxHeight; };
-        std::vector<Piece> part, rest;
-        std::vector<Cut> cuts;
-        auto trySplit = [&](const Piece &p, bool atLeastOne) {
-            const double top = p.view->Top(), box = p.view->Height();
-            if (p.split->SplitPart(space - top, atLeastOne) <= 0)
-                return false;
-            cuts.push_back({p, top, box});
-            return true;
-        };
-        for (const Piece &p : pending) {
-            const double top = p.view->Top();
-            if (top + p.view->Height() <= space + frx::kFitTolerance)
-                part.push_back(p);
-            else if (!(p.split && top < space && trySplit(p, false)))
-                rest.push_back(p);
-        }
-
-        // Nothing fits on a page that holds only its headers: another page would not do
-        // better, so the topmost view goes here anyway (a cut view with one line at least).
-        if (part.empty() && cuts.empty() && freshPage) {
-            auto topmost = std::min_element(rest.begin(), rest.end(), [](const Piece &a, const Piece &b) {
-                return a.view->Top() < b.view->Top();
+        std::vector<frx::SplitPiece> pieces;
+        pieces.reserve(pending.size());
+        for (const Piece &p : pending)
+            pieces.push_back({p.view->Top(), p.view->Height(), p.split != nullptr});
+        const frx::SplitPage page = frx::splitPage(
+            space, freshPage, pieces, [&](std::size_t i, double room, bool atLeastOne) {
+                return pending[i].split->SplitPart(room, atLeastOne);
             });
-            // Less than a pixel to gain by moving up: the page would only repeat itself.
-            if (std::min(space, topmost->view->Top()) < 1) {
-                const Piece p = *topmost;
-                rest.erase(topmost);
-                if (!(p.split && trySplit(p, true)))
-                    part.push_back(p);
-            }
-        }
 
-        // A page already full (the space left negative) is left as it is: nothing moves down.
-        double used = std::max(0.0, space);
-        if (!part.empty() || !cuts.empty()) {
-            // A cut view reaches down to the cut, so that views cut side by side end level.
-            for (const Cut &c : cuts)
-                c.piece.view->SetHeight(std::max(c.piece.view->Height(), space - c.top));
-            double height = 0;
-            for (const Piece &p : part)
-                height = std::max(height, p.view->Top() + p.view->Height());
-            for (const Cut &c : cuts)
-                height = std::max(height, c.top + c.piece.view->Height());
+        struct Cut { Piece piece; double top, boxHeight; };
+        std::vector<Piece> rest;
+        std::vector<Cut> cuts;
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            if (page.share[i] == frx::SplitShare::Rest)
+                rest.push_back(pending[i]);
+            else if (page.share[i] == frx::SplitShare::Cut)
+                cuts.push_back({pending[i], pieces[i].top, pieces[i].height});
+        }
+        const double used = page.used;
+        if (rest.size() < pending.size()) {
             for (const ViewPlan &p : plan.views)
                 p.view->SetVisible(false);
-            for (const Piece &p : part)
-                p.view->SetVisible(true);
-            for (const Cut &c : cuts)
-                c.piece.view->SetVisible(true);
+            for (std::size_t i = 0; i < pending.size(); ++i) {
+                if (page.share[i] == frx::SplitShare::Rest)
+                    continue;
+                pending[i].view->SetHeight(page.height[i]);
+                pending[i].view->SetVisible(true);
+            }
             band->SetLeft(CurX);
             band->SetTop(CurY);
-            band->SetHeight(height);
+            band->SetHeight(page.bandHeight);
             addToPage(band);
-            CurY += height;
-            used = std::max(space, height);
+            CurY += page.bandHeight;
         }
 
         // The rest of each cut view starts at the cut; what it grew by pushes the views below.
@@ -999,14 +958,14 @@ void TfrxEngine::splitBand(TfrxBand *band)
             TfrxView *v = c.piece.view;
             const double partHeight = v->Height();
             c.piece.split->NextPart();
-            const double restHeight = std::max(c.piece.split->CalcHeight(), c.boxHeight - partHeight);
-            const double g = used + restHeight - (c.top + c.boxHeight);
+            const frx::CutRest r = frx::restOfCut(used, c.top, c.boxHeight, partHeight,
+                                                  c.piece.split->CalcHeight());
             tops[c.piece.index] = c.top;
-            heights[c.piece.index] = c.boxHeight + g;
-            growth[c.piece.index] = g;
+            heights[c.piece.index] = c.boxHeight + r.growth;
+            growth[c.piece.index] = r.growth;
             continues[c.piece.index] = true;
-            v->SetTop(used);
-            v->SetHeight(restHeight);
+            v->SetTop(r.top);
+            v->SetHeight(r.height);
             rest.push_back(c.piece);
         }
         if (rest.empty())
@@ -1076,22 +1035,17 @@ void TfrxEngine::ClosePage()
     if (auto *footer = findBand<TfrxPageFooter>()) {
         CurY = PageHeight() - footer->Height();
         FRememberedFooterHeight = (FIsLastPage && footer->PrintOnLastPage) ? footer->Height() : 0;
-        try {
-            evaluateBand(footer);
-            if (footer->Visible()) {
-                footer->SetLeft(0);
-                footer->SetTop(CurY);
-                const bool hidden = (FIsFirstPage && !footer->PrintOnFirstPage)
-                                    || (FIsLastPage && !footer->PrintOnLastPage && !nested);
-                if (!hidden && !FPages->BandExists(footer))
-                    addToPage(footer);
-                CurY += footer->Height();
-            }
-        } catch (...) {
-            unprepareBand(footer);
-            throw;
+        const frx::Finally unprepared([&] { unprepareBand(footer); });
+        evaluateBand(footer);
+        if (footer->Visible()) {
+            footer->SetLeft(0);
+            footer->SetTop(CurY);
+            const bool hidden = (FIsFirstPage && !footer->PrintOnFirstPage)
+                                || (FIsLastPage && !footer->PrintOnLastPage && !nested);
+            if (!hidden && !FPages->BandExists(footer))
+                addToPage(footer);
+            CurY += footer->Height();
         }
-        unprepareBand(footer);
     }
 
     if (auto *overlay = findBand<TfrxOverlay>(); overlay && overlay->PrintOnTop) {

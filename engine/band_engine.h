@@ -20,6 +20,7 @@ class TfrxBand;
 class TfrxDataBand;
 class TfrxGroupHeader;
 class TfrxPreviewPages;
+class TfrxPreviewPagesWriter;
 class TfrxReport;
 class TfrxReportPage;
 class TfrxView;
@@ -93,7 +94,7 @@ private:
     template <class T> T *findBand() const;
 
     TfrxReport *FReport;
-    TfrxPreviewPages *FPages;
+    std::unique_ptr<TfrxPreviewPagesWriter> FPages;
     TfrxReportPage *FPage = nullptr;  // the report page being run
     double FPageWidth = 0, FPageHeight = 0;
 

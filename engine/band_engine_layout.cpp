@@ -168,4 +168,70 @@ std::vector<double> applyShifts(const ShiftLists &lists, const std::vector<Shift
     return tops;
 }
 
+SplitPage splitPage(double space, bool freshPage, const std::vector<SplitPiece> &pieces,
+                    const SplitMeasure &measure)
+{
+    const std::size_t n = pieces.size();
+    SplitPage out;
+    out.share.assign(n, SplitShare::Rest);
+    out.height.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out.height[i] = pieces[i].height;
+    auto cut = [&](std::size_t i, bool atLeastOne) {
+        const double part = measure(i, space - pieces[i].top, atLeastOne);
+        if (part <= 0)
+            return false;
+        out.share[i] = SplitShare::Cut;
+        out.height[i] = part;
+        return true;
+    };
+
+    bool placed = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const SplitPiece &p = pieces[i];
+        if (p.top + p.height <= space + kFitTolerance) {
+            out.share[i] = SplitShare::Whole;
+            placed = true;
+        } else if (p.splittable && p.top < space && cut(i, false)) {
+            placed = true;
+        }
+    }
+    if (!placed && freshPage && n > 0) {
+        std::size_t topmost = 0;
+        for (std::size_t i = 1; i < n; ++i)
+            if (pieces[i].top < pieces[topmost].top)
+                topmost = i;
+        if (std::min(space, pieces[topmost].top) < 1) {
+            if (!(pieces[topmost].splittable && cut(topmost, true)))
+                out.share[topmost] = SplitShare::Whole;
+            placed = true;
+        }
+    }
+
+    out.used = std::max(0.0, space);
+    if (!placed)
+        return out;
+    double height = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (out.share[i] == SplitShare::Rest)
+            continue;
+        if (out.share[i] == SplitShare::Cut)
+            out.height[i] = std::max(out.height[i], space - pieces[i].top);
+        height = std::max(height, pieces[i].top + out.height[i]);
+    }
+    out.bandHeight = height;
+    out.used = std::max(space, height);
+    return out;
+}
+
+CutRest restOfCut(double used, double top, double boxHeight, double partHeight, double restContentHeight)
+{
+    CutRest rest;
+    rest.top = used;
+    rest.height = std::max(restContentHeight, boxHeight - partHeight);
+    rest.growth = used + rest.height - (top + boxHeight);
+    return rest;
+}
+
 }  // namespace frx
+

@@ -3,6 +3,8 @@
 // a band goes on this page, moves to the next or is split, when a keep gives up, and how the
 // objects of a band move down when an object above them grows. The engine calls these; they
 // know nothing of pages or datasets, so each rule can be checked with a table of numbers.
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace frx {
@@ -49,6 +51,57 @@ struct PlacementInput {
 };
 
 Placement decidePlacement(const PlacementInput &in);
+
+// Splitting a band over pages. What is left of the band is a list of pieces (its views that are
+// still to be output), each with its box relative to the remaining content; a page receives the
+// part of them that fits into `space` below CurY.
+struct SplitPiece {
+    double top = 0;
+    double height = 0;
+    bool splittable = false;  // can be cut between its lines (a stretching memo)
+};
+
+enum class SplitShare {
+    Whole,  // goes on this page whole
+    Cut,    // its part that fits goes on this page, the rest continues on the next
+    Rest,   // waits for the next page
+};
+
+struct SplitPage {
+    std::vector<SplitShare> share;  // per piece
+    // Per piece: a cut piece's part, reaching down to the cut so that views cut side by side end
+    // level; the box height for the others.
+    std::vector<double> height;
+    double bandHeight = 0;  // the band's part on this page; 0 when nothing goes on it
+    // Room of this page the band takes: where the rest of each cut piece starts, and how far the
+    // waiting pieces move up. A page already full (space negative) takes none.
+    double used = 0;
+};
+
+// The height of a splittable piece's part that fits into `room` (with `atLeastOne`, its smallest
+// part even when none fits), or 0 when no part fits. The engine measures with the view's
+// SplitPart, which also makes the view that part; a piece is asked once, and once more with
+// atLeastOne when it is the one forced onto a fresh page.
+using SplitMeasure = std::function<double(std::size_t piece, double room, bool atLeastOne)>;
+
+// A piece that fits whole goes on the page; a splittable one that starts above the page's end is
+// cut when at least one of its lines fits. When nothing goes on a page that holds nothing else
+// of the band yet (`freshPage`), another page would not do better: the topmost piece goes on it
+// anyway (cut to one line at least), provided there is less than a pixel to gain by moving up.
+SplitPage splitPage(double space, bool freshPage, const std::vector<SplitPiece> &pieces,
+                    const SplitMeasure &measure);
+
+// The rest of a cut piece on the next page, in the band's remaining content.
+struct CutRest {
+    double top = 0;     // where it starts: the room the page used
+    double height = 0;  // what it still needs
+    double growth = 0;  // how much lower its box now ends, which pushes the views below it
+};
+
+// The rest needs its remaining content, but never less than the box left below the cut: a box
+// taller than its text keeps its height, so the views below it keep their distance.
+CutRest restOfCut(double used, double top, double boxHeight, double partHeight,
+                  double restContentHeight);
 
 struct BreakBeforeInput {
     bool startNewPage = false;

@@ -1,16 +1,16 @@
 #include "engine/export_filter.h"
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "engine/bands.h"
 #include "engine/pages.h"
-#include "engine/preview_pages.h"
+#include "engine/preview_pages_p.h"
 #include "engine/report.h"
-#include "engine/report_prepare.h"
+#include "engine/report_errors.h"
+#include "engine/scope_guard.h"
 #include "engine/views.h"
 #include "platform/erro/Erro.h"
 
@@ -72,7 +72,7 @@ namespace {
 
 // Everything a filter needs of a view before it is exported: the highlight font when the
 // highlight is active, the page count and copy number for the deferred markers, and the width
-// of an AutoWidth memo, which only drawing works out.
+// of an AutoWidth memo. The view belongs to the driver's own copy of the page.
 void prepareForExport(TfrxComponent *object, int pageCount) {
     auto *memo = dynamic_cast<TfrxCustomMemoView *>(object);
     if (!memo) return;
@@ -80,55 +80,22 @@ void prepareForExport(TfrxComponent *object, int pageCount) {
     memo->TotalPages = pageCount;
     memo->CopyNo = 1;
     memo->ApplyDeferredMacros();
-    if (memo->AutoWidth) {
-        QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&scratch);
-        memo->Draw(&painter, 1, 1, 0, 0);
-    }
+    if (memo->AutoWidth) memo->ApplyAutoWidth();
 }
 
 void exportPage(TfrxPreviewPages *pages, TfrxCustomExportFilter *filter, int index,
                 const QList<int> &selection) {
     const int count = pages->Count();
     if (index >= count || (!selection.isEmpty() && !selection.contains(index + 1))) return;
-    TfrxReportPage *page = pages->GetPage(index);
+    // The driver's own copy of the page, apart from the page cache: the margins, markers,
+    // highlight and AutoWidth it resolves never reach the page a preview or a print job shows.
+    const std::unique_ptr<TfrxReportPage> page = frxBuildPreparedPage(*pages, index);
     if (!page) return;
     if (filter->ShowProgress && pages->OnProgress) pages->OnProgress(ptExporting, index + 1);
-    filter->BeginPage(page, index);
-    // From here EndPage is called whatever happens; then the page goes back to the paper's
-    // origin for the preview that shows it, or out of the cache when nothing shows it.
-    struct AfterPage {
-        TfrxPreviewPages *pages;
-        TfrxCustomExportFilter *filter;
-        TfrxReportPage *page;
-        int index;
-        void restore() noexcept {
-            if (pages->Preview) {
-                page->SetLeft(0);
-                page->SetTop(0);
-            } else {
-                pages->ClearPageCache();
-            }
-        }
-        ~AfterPage() noexcept(false) {
-            if (std::uncaught_exceptions() == 0) {
-                try {
-                    filter->EndPage(page, index);
-                } catch (...) {
-                    restore();
-                    throw;
-                }
-                restore();
-                return;
-            }
-            // Already failing: the first failure is the one to report.
-            try {
-                filter->EndPage(page, index);
-            } catch (...) {
-            }
-            restore();
-        }
-    } afterPage{pages, filter, page, index};
+    filter->BeginPage(page.get(), index);
+    // EndPage is called whatever happens once BeginPage was; when the page already failed, the
+    // first failure is the one to report.
+    const frx::Finally endPage([&] { filter->EndPage(page.get(), index); });
 
     // Absolute positions of all objects then include the margins.
     const bool mirrored = page->MirrorMargins && index % 2 == 1;
@@ -164,6 +131,11 @@ void exportPage(TfrxPreviewPages *pages, TfrxCustomExportFilter *filter, int ind
     }
 }
 
+QString messageOf(const std::exception &e) {
+    if (const auto *erro = dynamic_cast<const Erro *>(&e)) return erro->mensagem();
+    return QString::fromUtf8(e.what());
+}
+
 }  // namespace
 
 bool frxExportPages(TfrxPreviewPages *pages, TfrxCustomExportFilter *filter) {
@@ -192,10 +164,7 @@ bool frxExportPages(TfrxPreviewPages *pages, TfrxCustomExportFilter *filter) {
         }
     } catch (const std::exception &e) {
         result = false;
-        const QString message =
-            dynamic_cast<const Erro *>(&e) ? static_cast<const Erro &>(e).mensagem()
-                                           : QString::fromUtf8(e.what());
-        if (report) report->AddError(message);
+        if (report) report->AddError(messageOf(e));
     }
     if (begun) {
         try {
@@ -207,10 +176,7 @@ bool frxExportPages(TfrxPreviewPages *pages, TfrxCustomExportFilter *filter) {
             filter->EndExport();
         } catch (const std::exception &e) {
             result = false;
-            if (report)
-                report->AddError(dynamic_cast<const Erro *>(&e)
-                                     ? static_cast<const Erro &>(e).mensagem()
-                                     : QString::fromUtf8(e.what()));
+            if (report) report->AddError(messageOf(e));
         }
     }
     if (!result && report) frxReportErrors(report);

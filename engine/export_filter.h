@@ -1,7 +1,7 @@
 #pragma once
 
-// The base of every export filter and the process-wide list of filters. The prepared pages'
-// Export driver calls the operations in this order: ShowOptionsDialog (when ShowDialog),
+// The base of every export filter and the process-wide list of filters. The export driver
+// (frxExportPages, below) calls the operations in this order: ShowOptionsDialog (when ShowDialog),
 // OnBeginExport, BeginExport, then per page BeginPage, ExportView for the page background and
 // every band and view, EndPage; finally EndExport.
 
@@ -63,7 +63,10 @@ const QList<TfrxCustomExportFilter *> &frxExportFilters();
 // ignored; ranges are clipped to 1..pageCount, single numbers kept (the driver skips them).
 QList<int> ParsePageNumbers(const QString &text, int pageCount);
 
-// The export driver behind TfrxPreviewPages::Export: runs the filter over the selected pages.
-// False when the options dialog was cancelled or the export failed; a failure is added to the
-// report's errors and reported as its NewSilentMode says.
+// The export driver: runs the filter over the selected prepared pages. Each page is handed to
+// the filter as the driver's own copy, built afresh from the prepared pages, so resolving it
+// for export (margins into positions, deferred markers, highlight, AutoWidth) never changes a
+// page that a preview or a print job holds. False when the options dialog was cancelled or the
+// export failed; a failure is added to the report's errors and reported as its NewSilentMode
+// says.
 bool frxExportPages(TfrxPreviewPages *pages, TfrxCustomExportFilter *filter);

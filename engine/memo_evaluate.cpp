@@ -144,22 +144,27 @@ void TfrxCustomMemoView::EvaluateData() {
     if (FlowTo) FlowTo->AllowExpressions = false;
 }
 
-void TfrxCustomMemoView::ApplyDeferredMacros() {
-    if (!AllowExpressions) return;
+QStringList TfrxCustomMemoView::DeferredText(int totalPages, int copyNo) const {
+    if (!AllowExpressions) return Memo;
     QString s = Text();
     bool changed = false;
     qsizetype i = s.indexOf(QLatin1String("[TOTALPAGES#]"), 0, Qt::CaseInsensitive);
     if (i >= 0) {
-        s.replace(i, 13, QString::number(TotalPages));
+        s.replace(i, 13, QString::number(totalPages));
         changed = true;
     }
     i = s.indexOf(QLatin1String("[COPYNAME#]"), 0, Qt::CaseInsensitive);
     if (i >= 0) {
         const TfrxVariables &g = frxGlobalVariables();
-        const QString name = QStringLiteral("CopyName") + QString::number(CopyNo);
+        const QString name = QStringLiteral("CopyName") + QString::number(copyNo);
         const QString value = g.IndexOf(name) >= 0 ? frxVariantToText(g.Get(name)) : QString();
         s.replace(i, 11, value);
         changed = true;
     }
-    if (changed) SetText(s);
+    return changed ? SplitLines(s) : Memo;
+}
+
+void TfrxCustomMemoView::ApplyDeferredMacros() {
+    const QStringList text = DeferredText(TotalPages, CopyNo);
+    if (text != Memo) Memo = text;
 }

@@ -26,9 +26,14 @@ TfrxTextRect frxMemoTextRect(const TfrxCustomMemoView &memo, int X, int Y, int X
 
 TfrxTextRect frxMemoLayoutRect(const TfrxCustomMemoView &memo)
 {
-    const int X = nint(memo.AbsLeft());
+    return frxMemoLayoutRect(memo, memo.AbsLeft(), memo.Width());
+}
+
+TfrxTextRect frxMemoLayoutRect(const TfrxCustomMemoView &memo, double absLeft, double width)
+{
+    const int X = nint(absLeft);
     const int Y = nint(memo.AbsTop());
-    int X1 = nint(memo.AbsLeft() + memo.Width());
+    int X1 = nint(absLeft + width);
     int Y1 = nint(memo.AbsTop() + memo.Height());
     if (memo.Frame.DropShadow) {
         X1 -= nint(memo.Frame.ShadowWidth);

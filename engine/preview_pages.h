@@ -2,8 +2,9 @@
 
 // Prepared pages: the laid-out pages of a run, kept as a compact node tree in which every placed
 // band or view is the alias of the template object it came from plus only what differs from it.
-// The band engine fills the store; preview, printing and export filters read pages back as
-// real objects.
+// This is the readers' side: preview, printing and export filters read pages back as real
+// objects, draw them, save and load them. The band engine fills the store through its own
+// writer (engine/preview_pages_writer_p.h, private to the engine).
 
 #include "engine/engine_base.h"
 
@@ -15,18 +16,11 @@
 
 class QIODevice;
 class QPainter;
-class TfrxBand;
 class TfrxComponent;
-class TfrxCustomExportFilter;
-class TfrxPictureView;
 class TfrxReport;
 class TfrxReportPage;
 
 enum TfrxProgressType { ptRunning, ptExporting, ptPrinting };
-
-// apAdd appends the next page; apWriteOver reuses the page the current index points at (going
-// back to a page during a run).
-enum TfrxAddPageAction { apWriteOver, apAdd };
 
 // What the store needs of the preview control that shows it. The preview folder implements
 // it; the engine cannot see widgets.
@@ -66,35 +60,17 @@ public:
     // Rounded width and height in pixels; (0, 0) for an index out of range.
     virtual QSize PageSize(int index);
     virtual void Clear();
-    virtual void BeginRun();
-    virtual void AddObject(TfrxComponent *object);
-    virtual void AddPage(TfrxReportPage *page);
-    virtual void AddSourcePage(TfrxReportPage *page);
-    virtual void AddPicture(TfrxPictureView *picture);
-    virtual void BeginPass();
-    virtual void DropFirstPass();
-    // Moves the current page's objects from that position on into the cut list; returns the
-    // page's object count before the cut.
-    virtual int CutObjects(int position);
-    virtual void EndRun();
-    virtual void NextLogicalPage();
-    virtual void CloseNumberingSection();
-    virtual void PasteObjects(double x, double y);
-    virtual void ShiftAnchors(int from, int top);
-    virtual void CachePicture(TfrxPictureView *picture);
-    virtual bool BandExists(TfrxBand *band);
-    // Number of object nodes on the current page.
-    virtual int CurrentPosition();
-    virtual int AnchorCount();
-    virtual double LastBandBottom(double x);
     int CurPage() const override { return FCurPage; }
-    void SetCurPage(int value) { FCurPage = value; }
     int LogicalPageNumber() const override;
     int LogicalTotalPages() const override;
     virtual void InsertEmptyPage(int index);
     // Refused (nothing happens) when fewer than 2 pages exist.
     virtual void DeletePage(int index);
     virtual void ReplacePage(int index, TfrxReportPage *page);
+    // Draws the page with its paper corner at (offsetX, offsetY) device pixels. Everything a
+    // drawing resolves (mirrored margins, the deferred page count and copy name, highlight,
+    // AutoWidth) is resolved in the call: the cached page is left as it was, so a preview, a
+    // print job and an export can read the same page.
     virtual void DrawPage(int index, QPainter *canvas, double scaleX, double scaleY, double offsetX,
                           double offsetY);
     // The topmost view under the point (pixels on the page at scale 1, origin at the paper's
@@ -109,34 +85,17 @@ public:
     // Writes through a temporary file, so a failed save never replaces a good file.
     virtual void SaveToFile(const QString &fileName);
     virtual bool Print();
-    virtual bool Export(TfrxCustomExportFilter *filter);
 
     TfrxReport *Report() const { return FReport; }
 
     // Anchors: a named position (page, top) the report script and link URLs ("#name") refer to.
-    // The engine passes its CurY, the store keeps it rounded.
-    void AddAnchor(const QString &text, double curY);
     // Page index + 1 of the last anchor of that name (letter case ignored), 1 when there is none.
     int GetAnchorPage(const QString &text);
     // The last anchor of that name; false when there is none.
     bool FindAnchor(const QString &text, int &page, int &top);
 
-    // Outline: an added entry becomes the current one, so later entries nest under it until
-    // OutlineLevelUp leaves its level.
-    void OutlineAdd(const QString &text, double curY);
-    void OutlineLevelUp();
-    void OutlineLevelRoot();
-    // Entries in the whole outline; the engine remembers it at a keep start.
-    int OutlineCount();
-    // Entries after the first `from` (depth first) move to the next page, their tops shifted so
-    // the first of them lands at `top`; used when a keep moves its bands to a new page.
-    void OutlineShiftItems(int from, int top);
+    // The outline as a tree, in the order the entries were added.
     std::vector<TfrxOutlineEntry> OutlineEntries();
-
-    // Run state the band engine sets: append or overwrite pages, and the index of the first page
-    // of the report's own run (logical numbering without numbering nodes).
-    TfrxAddPageAction AddPageAction = apAdd;
-    int FirstPage = 0;
 
     // Pages kept as objects at most; taken from the report's PreviewOptions.PagesInCache by
     // BeginRun and LoadFromStream.
@@ -168,6 +127,8 @@ public:
     static void SetPrintHandler(std::function<bool(TfrxPreviewPages *)> handler);
 
 private:
+    friend class TfrxPreviewPagesWriter;
+    friend std::unique_ptr<TfrxReportPage> frxBuildPreparedPage(TfrxPreviewPages &pages, int index);
     struct Private;
     std::unique_ptr<Private> d;
     TfrxReport *FReport;

@@ -120,7 +120,8 @@ public:
     TfrxVariables Variables;
     TfrxReportDataSets DataSets;
 
-    // Errors of a run: sorted, each distinct text once.
+    // Errors of a run: sorted, each distinct text once; frxReportErrors (report_errors.h)
+    // reports them.
     const QStringList &Errors() const { return FErrors; }
     void AddError(const QString &text);
     void ClearErrors() { FErrors.clear(); }

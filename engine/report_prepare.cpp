@@ -12,7 +12,6 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -22,41 +21,6 @@ TfrxPreviewHost &previewHost()
     static TfrxPreviewHost host;
     return host;
 }
-
-std::function<void(const QString &, const QString &)> &errorBox()
-{
-    static std::function<void(const QString &, const QString &)> box;
-    return box;
-}
-
-TfrxSilentMode silentMode(const TfrxReport *report)
-{
-    if (report->EngineOptions.SilentMode)
-        return simSilent;
-    return report->EngineOptions.NewSilentMode;
-}
-
-}  // namespace
-
-void frxReportErrors(TfrxReport *report)
-{
-    const QString text = frxGet(QStringLiteral("clErrors")) + QStringLiteral("\r\n")
-                         + report->Errors().join(QStringLiteral("\r\n"));
-    switch (silentMode(report)) {
-    case simSilent:
-        return;
-    case simReThrow:
-        throw Erro(text);
-    case simMessageBoxes:
-        if (errorBox())
-            errorBox()(frxGet(QStringLiteral("mbError")), text);
-        else
-            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-        return;
-    }
-}
-
-namespace {
 
 // The report script runs no code of its own: only an empty main block is accepted, anything
 // else is an error rather than silently skipped statements.
@@ -218,9 +182,4 @@ void frxShowReport(TfrxReport *report, bool clearLastReport)
 void frxSetPreviewHost(TfrxPreviewHost host)
 {
     previewHost() = std::move(host);
-}
-
-void frxSetErrorBox(std::function<void(const QString &, const QString &)> box)
-{
-    errorBox() = std::move(box);
 }

@@ -5,6 +5,8 @@
 //
 // Widgets live above the engine: the preview window and the error message box are installed as
 // hooks by the layers that have them.
+#include "engine/report_errors.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,10 +24,6 @@ bool frxPrepareReport(TfrxReport *report, bool clearLastReport = true);
 // window opens at once and the preparation starts from a 50 ms timer inside its message loop.
 void frxShowReport(TfrxReport *report, bool clearLastReport = true);
 
-// Reports the collected errors as "Erro(s) encontrado(s):", CR LF and the errors, as the engine
-// options' NewSilentMode says: an error box, nothing, or an Erro raised with that text.
-void frxReportErrors(TfrxReport *report);
-
 // The report's prepared pages; fails when the owner has given it none.
 TfrxPreviewPages &frxPreparedPages(TfrxReport *report);
 
@@ -37,6 +35,3 @@ struct TfrxPreviewHost {
     std::function<void(TfrxReport *)> Close;
 };
 void frxSetPreviewHost(TfrxPreviewHost host);
-
-// The error box of simMessageBoxes: title and text. Without one the text goes to stderr.
-void frxSetErrorBox(std::function<void(const QString &title, const QString &text)> box);

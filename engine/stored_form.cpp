@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <type_traits>
 
 // ---- value encodings -------------------------------------------------------------------
 
@@ -144,56 +145,10 @@ void TfrxPropWriter::Color(const char *name, TColor value) {
 
 namespace {
 
-// Names are compared length first: a property is looked for through a chain of some sixty
-// names, and rebuilding every page of a prepared report reads each placed object's properties.
-template <size_t N>
-bool Is(const QString &name, const char (&lower)[N]) {
-    return name.size() == qsizetype(N - 1) && name == QLatin1String(lower, qsizetype(N - 1));
-}
-
-void WriteFont(TfrxPropWriter &w, const char *prefix, const TfrxFont &f) {
-    const QString p = QString::fromLatin1(prefix);
-    auto key = [&](const char *k) { return (p + QLatin1String(k)).toLatin1(); };
-    w.Str(key(".Name").constData(), f.Name);
-    w.Int(key(".Size").constData(), f.Size);
-    w.Color(key(".Color").constData(), f.Color);
-    w.Int(key(".Style").constData(), f.Style);
-    w.Int(key(".Charset").constData(), f.Charset);
-}
-
-// name is lower case and already stripped of the prefix and the full stop.
-bool ReadFont(TfrxFont &f, const QString &name, const QString &value) {
-    if (Is(name, "name")) f.Name = value;
-    else if (Is(name, "size")) f.Size = static_cast<int>(frxStrToInt(value));
-    else if (Is(name, "height")) f.SetHeight(static_cast<int>(frxStrToInt(value)));
-    else if (Is(name, "color")) f.Color = frxStrToColor(value);
-    else if (Is(name, "style")) f.Style = static_cast<TFontStyles>(frxStrToInt(value) & 15);
-    else if (Is(name, "charset")) f.Charset = static_cast<int>(frxStrToInt(value));
-    else return false;
-    return true;
-}
-
-template <class E>
-bool ReadEnum(E &target, const QString &value, std::initializer_list<const char *> names) {
-    int v = frxStrToEnum(value, names);
-    if (v >= 0) target = static_cast<E>(v);
-    return true;
-}
-
-#define FRX_ENUM_NAMES_FRAMESTYLE {"fsSolid", "fsDash", "fsDot", "fsDashDot", "fsDashDotDot", "fsDouble"}
-#define FRX_ENUM_NAMES_BRUSH {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"}
-
 QString JoinLines(const QStringList &lines) { return lines.join(QLatin1String("\r\n")); }
 
-QStringList SplitLines(const QString &text) {
-    if (text.isEmpty()) return {};
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(u'\r', u'\n');
-    QStringList lines = t.split(u'\n');
-    if (lines.size() > 1 && lines.back().isEmpty()) lines.removeLast();
-    return lines;
-}
+// Stored line lists use CR LF, LF or CR; a final line break adds no empty line.
+QStringList SplitLines(const QString &text) { return TfrxCustomMemoView::SplitLines(text); }
 
 // Names of objects that a loaded component refers to, resolved once the whole tree is there.
 void ResolveReferences(TfrxComponent *root) {
@@ -214,45 +169,314 @@ void ResolveReferences(TfrxComponent *root) {
     }
 }
 
+// ---- the declaration tables -------------------------------------------------------------
+//
+// Each class declares each of its stored properties once: the name it is written under (and
+// other names it is read under), how its value is written and how a value is read into it.
+// WriteProperties walks the declaration in order; ReadProperty finds the row by name. A class
+// reads its base's properties first, as the base's declaration comes first in what it writes.
+
+template <class C>
+struct Prop {
+    QString name;
+    std::function<void(const C &, TfrxPropWriter &, const QString &name)> write;
+    std::function<void(C &, const QString &value)> read;
+    QStringList aliases = {};  // lower case
+    bool forced = false;       // written even when equal to a fresh object's value
+};
+
+void put(TfrxPropWriter &w, const QString &name, const QString &value) {
+    w.Items.push_back({name, value, w.Force});
+}
+QString boolText(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
+QString colorText(TColor v) { return QString::number(static_cast<qint32>(v)); }
+
+int enumIndex(const QString &value, const std::vector<const char *> &names) {
+    const QString t = value.trimmed();
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (ok) return (v >= 0 && v < static_cast<int>(names.size())) ? v : -1;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (t.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+template <class C>
+class PropTable {
+public:
+    PropTable(std::initializer_list<std::vector<Prop<C>>> groups) {
+        for (const auto &group : groups)
+            for (const Prop<C> &p : group) FProps.push_back(p);
+        for (int i = 0; i < static_cast<int>(FProps.size()); ++i) {
+            FKeys.push_back({FProps[i].name.toLower(), i});
+            for (const QString &alias : FProps[i].aliases) FKeys.push_back({alias, i});
+        }
+    }
+    void Write(const C &object, TfrxPropWriter &w) const {
+        for (const Prop<C> &p : FProps) {
+            if (!p.write) continue;
+            w.Force = p.forced;
+            p.write(object, w, p.name);
+        }
+        w.Force = false;
+    }
+    // `name` is lower case.
+    // Names are compared length first, which rejects nearly every row at once: rebuilding the
+    // pages of a prepared report reads each placed object's properties, through its class and
+    // every base, and a hash of the name costs more than these comparisons.
+    bool Read(C &object, const QString &name, const QString &value) const {
+        const qsizetype size = name.size();
+        for (const auto &[key, row] : FKeys)
+            if (key.size() == size && key == name) {
+                FProps[row].read(object, value);
+                return true;
+            }
+        return false;
+    }
+
+private:
+    std::vector<Prop<C>> FProps;
+    std::vector<std::pair<QString, int>> FKeys;  // lower-case name or alias → row
+};
+
+// Row makers. `field` is a generic accessor, [](auto &o) -> auto & { return o.Member; }, so
+// one expression serves writing (const object) and reading.
+#define FRX_FIELD(expr) [](auto &o) -> auto & { return o.expr; }
+
+template <class C, class F>
+std::vector<Prop<C>> Flag(const char *name, F field) {
+    return {{QString::fromLatin1(name), [field](const C &o, TfrxPropWriter &w, const QString &n) { put(w, n, boolText(field(o))); },
+             [field](C &o, const QString &v) { field(o) = frxStrToBool(v); }}};
+}
+
+template <class C, class F>
+std::vector<Prop<C>> Number(const char *name, F field) {
+    return {{QString::fromLatin1(name), [field](const C &o, TfrxPropWriter &w, const QString &n) { put(w, n, frxFloatToStr(field(o))); },
+             [field](C &o, const QString &v) { field(o) = frxStrToFloat(v); }}};
+}
+
+template <class C, class F>
+std::vector<Prop<C>> Integer(const char *name, F field) {
+    return {{QString::fromLatin1(name),
+             [field](const C &o, TfrxPropWriter &w, const QString &n) { put(w, n, QString::number(static_cast<qint64>(field(o)))); },
+             [field](C &o, const QString &v) {
+                 using T = std::remove_reference_t<decltype(field(o))>;
+                 field(o) = static_cast<T>(frxStrToInt(v));
+             }}};
+}
+
+template <class C, class F>
+std::vector<Prop<C>> Colour(const char *name, F field) {
+    return {{QString::fromLatin1(name), [field](const C &o, TfrxPropWriter &w, const QString &n) { put(w, n, colorText(field(o))); },
+             [field](C &o, const QString &v) { field(o) = frxStrToColor(v); }}};
+}
+
+template <class C, class F>
+std::vector<Prop<C>> Text(const char *name, F field) {
+    return {{QString::fromLatin1(name), [field](const C &o, TfrxPropWriter &w, const QString &n) { put(w, n, field(o)); },
+             [field](C &o, const QString &v) { field(o) = v; }}};
+}
+
+// A list of lines stored as one text, lines ended by CR LF.
+template <class C, class F>
+std::vector<Prop<C>> Lines(const char *name, F field, QStringList aliases = {}) {
+    return {{QString::fromLatin1(name), [field](const C &o, TfrxPropWriter &w, const QString &n) { put(w, n, JoinLines(field(o))); },
+             [field](C &o, const QString &v) { field(o) = SplitLines(v); }, aliases}};
+}
+
+// Written as its index; read by index or by name, an unknown value leaving the property as it was.
+template <class C, class F>
+std::vector<Prop<C>> Enumeration(const char *name, F field, std::vector<const char *> names) {
+    return {{QString::fromLatin1(name),
+             [field](const C &o, TfrxPropWriter &w, const QString &n) { put(w, n, QString::number(static_cast<int>(field(o)))); },
+             [field, names](C &o, const QString &v) {
+                 using T = std::remove_reference_t<decltype(field(o))>;
+                 const int k = enumIndex(v, names);
+                 if (k >= 0) field(o) = static_cast<T>(k);
+             }}};
+}
+
+// A property with its own ways (setters, run-time references kept by name).
+template <class C>
+std::vector<Prop<C>> Custom(const char *name, std::function<QString(const C &)> get,
+                            std::function<void(C &, const QString &)> set, QStringList aliases = {},
+                            bool forced = false) {
+    return {{QString::fromLatin1(name), [get](const C &o, TfrxPropWriter &w, const QString &n) { put(w, n, get(o)); },
+             std::move(set), aliases, forced}};
+}
+
+// A name only read, for older files.
+template <class C>
+std::vector<Prop<C>> ReadOnly(const char *name, std::function<void(C &, const QString &)> set) {
+    return {{QString::fromLatin1(name), nullptr, std::move(set)}};
+}
+
+// One property of a structured value (a font, a frame side) that a class holds: `get` gives the
+// value to write, `edit` changes it through the class's setter when the property is read, `when`
+// (optional) says whether it is written at all. No `text`: read only.
+template <class C, class V>
+Prop<C> Part(const QString &name, std::function<const V &(const C &)> get,
+             std::function<void(C &, const std::function<void(V &)> &)> edit,
+             std::function<QString(const V &)> text, std::function<void(V &, const QString &)> set,
+             bool forced, std::function<bool(const C &, const V &)> when = {}) {
+    Prop<C> row{name, nullptr, [edit, set](C &o, const QString &v) { edit(o, [&](V &value) { set(value, v); }); },
+                {}, forced};
+    if (text)
+        row.write = [get, text, when](const C &o, TfrxPropWriter &w, const QString &n) {
+            const V &value = get(o);
+            if (when && !when(o, value)) return;
+            put(w, n, text(value));
+        };
+    return row;
+}
+
+// The font's properties under a prefix ("Font", "Highlight.Font").
+template <class C>
+std::vector<Prop<C>> FontRows(const char *prefix, std::function<const TfrxFont &(const C &)> get,
+                              std::function<void(C &, const std::function<void(TfrxFont &)> &)> edit, bool forced,
+                              std::function<bool(const C &, const TfrxFont &)> when = {}) {
+    const QString p = QString::fromLatin1(prefix) + u'.';
+    using F = TfrxFont;
+    return {
+        Part<C, F>(p + "Name", get, edit, [](const F &f) { return f.Name; }, [](F &f, const QString &v) { f.Name = v; }, forced, when),
+        Part<C, F>(p + "Size", get, edit, [](const F &f) { return QString::number(f.Size); },
+                   [](F &f, const QString &v) { f.Size = static_cast<int>(frxStrToInt(v)); }, forced, when),
+        Part<C, F>(p + "Color", get, edit, [](const F &f) { return colorText(f.Color); },
+                   [](F &f, const QString &v) { f.Color = frxStrToColor(v); }, forced, when),
+        Part<C, F>(p + "Style", get, edit, [](const F &f) { return QString::number(f.Style); },
+                   [](F &f, const QString &v) { f.Style = static_cast<TFontStyles>(frxStrToInt(v) & 15); }, forced, when),
+        Part<C, F>(p + "Charset", get, edit, [](const F &f) { return QString::number(f.Charset); },
+                   [](F &f, const QString &v) { f.Charset = static_cast<int>(frxStrToInt(v)); }, forced, when),
+        // Older files give the height in pixels instead of the size.
+        Part<C, F>(p + "Height", get, edit, nullptr, [](F &f, const QString &v) { f.SetHeight(static_cast<int>(frxStrToInt(v))); },
+                   forced, when),
+    };
+}
+
+const std::vector<const char *> kFrameStyles{"fsSolid", "fsDash", "fsDot", "fsDashDot", "fsDashDotDot", "fsDouble"};
+
+// Frame types as a number, or as a set written by name: [ftLeft,ftTop].
+TfrxFrameTypes frameTypes(const QString &value) {
+    const QString v = value.trimmed();
+    if (!v.startsWith(u'[')) return static_cast<TfrxFrameTypes>(frxStrToInt(v) & 15);
+    TfrxFrameTypes t = 0;
+    for (const QString &part : v.mid(1, v.size() - 2).split(u',', Qt::SkipEmptyParts)) {
+        const int k = enumIndex(part, {"ftLeft", "ftRight", "ftTop", "ftBottom"});
+        if (k >= 0) t |= static_cast<TfrxFrameTypes>(1 << k);
+    }
+    return t;
+}
+
+// The frame's properties; with `sides`, each side's colour, style and width too, written when
+// they differ from the frame-level value, which reading sets first.
+template <class C>
+std::vector<Prop<C>> FrameRows(std::function<const TfrxFrame &(const C &)> get,
+                               std::function<void(C &, const std::function<void(TfrxFrame &)> &)> edit, bool sides) {
+    using F = TfrxFrame;
+    const QString p = QStringLiteral("Frame.");
+    std::vector<Prop<C>> rows = {
+        Part<C, F>(p + "Color", get, edit, [](const F &f) { return colorText(f.Color()); },
+                   [](F &f, const QString &v) { f.SetColor(frxStrToColor(v)); }, false),
+        Part<C, F>(p + "DropShadow", get, edit, [](const F &f) { return boolText(f.DropShadow); },
+                   [](F &f, const QString &v) { f.DropShadow = frxStrToBool(v); }, false),
+        Part<C, F>(p + "ShadowColor", get, edit, [](const F &f) { return colorText(f.ShadowColor); },
+                   [](F &f, const QString &v) { f.ShadowColor = frxStrToColor(v); }, false),
+        Part<C, F>(p + "ShadowWidth", get, edit, [](const F &f) { return frxFloatToStr(f.ShadowWidth); },
+                   [](F &f, const QString &v) { f.ShadowWidth = frxStrToFloat(v); }, false),
+        Part<C, F>(p + "Style", get, edit, [](const F &f) { return QString::number(static_cast<int>(f.Style())); },
+                   [](F &f, const QString &v) {
+                       const int k = enumIndex(v, kFrameStyles);
+                       if (k >= 0) f.SetStyle(static_cast<TfrxFrameStyle>(k));
+                   }, false),
+        Part<C, F>(p + "Typ", get, edit, [](const F &f) { return QString::number(f.Typ); },
+                   [](F &f, const QString &v) { f.Typ = frameTypes(v); }, false),
+        Part<C, F>(p + "Width", get, edit, [](const F &f) { return frxFloatToStr(f.Width()); },
+                   [](F &f, const QString &v) { f.SetWidth(frxStrToFloat(v)); }, false),
+    };
+    if (!sides) return rows;
+    using Line = TfrxFrameLine F::*;
+    const std::pair<const char *, Line> lines[] = {{"LeftLine", &F::LeftLine}, {"TopLine", &F::TopLine},
+                                                   {"RightLine", &F::RightLine}, {"BottomLine", &F::BottomLine}};
+    for (const auto &[sideName, line] : lines) {
+        const QString s = p + QString::fromLatin1(sideName) + u'.';
+        rows.push_back(Part<C, F>(s + "Color", get, edit, [line](const F &f) { return colorText((f.*line).Color); },
+                                  [line](F &f, const QString &v) { (f.*line).Color = frxStrToColor(v); }, true,
+                                  [line](const C &, const F &f) { return (f.*line).Color != f.Color(); }));
+        rows.push_back(Part<C, F>(s + "Style", get, edit,
+                                  [line](const F &f) { return QString::number(static_cast<int>((f.*line).Style)); },
+                                  [line](F &f, const QString &v) {
+                                      const int k = enumIndex(v, kFrameStyles);
+                                      if (k >= 0) (f.*line).Style = static_cast<TfrxFrameStyle>(k);
+                                  }, true, [line](const C &, const F &f) { return (f.*line).Style != f.Style(); }));
+        rows.push_back(Part<C, F>(s + "Width", get, edit, [line](const F &f) { return frxFloatToStr((f.*line).Width); },
+                                  [line](F &f, const QString &v) { (f.*line).Width = frxStrToFloat(v); }, true,
+                                  [line](const C &, const F &f) { return (f.*line).Width != f.Width(); }));
+    }
+    return rows;
+}
+
+QString pngText(const QImage &picture) {
+    QByteArray png;
+    if (!picture.isNull()) {
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        picture.save(&b, "PNG");
+    }
+    return QString::fromLatin1(png.toBase64());
+}
+
+void readPng(QImage &picture, const QString &value) {
+    picture = QImage();
+    if (!value.isEmpty()) picture.loadFromData(QByteArray::fromBase64(value.toLatin1()), "PNG");
+}
+
 }  // namespace
 
 // ---- component -------------------------------------------------------------------------
 
-void TfrxComponent::WriteProperties(TfrxPropWriter &w) const {
-    if (!FName.isEmpty()) {
-        w.Force = true;
-        w.Str("Name", FName);
-        w.Force = false;
-    }
-    w.Float("Left", FLeft);
-    w.Float("Top", FTop);
-    w.Float("Width", FWidth);
-    w.Float("Height", FHeight);
-    w.Bool("Visible", FVisible);
-    if (!FParentFont) {
-        w.Force = true;
-        WriteFont(w, "Font", FFont);
-        w.Force = false;
-    }
-    w.Bool("ParentFont", FParentFont);
-    w.Int("Tag", Tag);
+namespace {
+
+const PropTable<TfrxComponent> &componentProps() {
+    using C = TfrxComponent;
+    static const PropTable<C> table{
+        {Prop<C>{QStringLiteral("Name"),
+                 [](const C &o, TfrxPropWriter &w, const QString &n) {
+                     if (!o.Name().isEmpty()) put(w, n, o.Name());
+                 },
+                 [](C &o, const QString &v) { o.SetName(v); }, {}, true}},
+        Custom<C>("Left", [](const C &o) { return frxFloatToStr(o.Left()); },
+                  [](C &o, const QString &v) { o.SetLeft(frxStrToFloat(v)); }, {"l"}),
+        Custom<C>("Top", [](const C &o) { return frxFloatToStr(o.Top()); },
+                  [](C &o, const QString &v) { o.SetTop(frxStrToFloat(v)); }, {"t"}),
+        Custom<C>("Width", [](const C &o) { return frxFloatToStr(o.Width()); },
+                  [](C &o, const QString &v) { o.SetWidth(frxStrToFloat(v)); }, {"w"}),
+        Custom<C>("Height", [](const C &o) { return frxFloatToStr(o.Height()); },
+                  [](C &o, const QString &v) { o.SetHeight(frxStrToFloat(v)); }, {"h"}),
+        Custom<C>("Visible", [](const C &o) { return boolText(o.Visible()); },
+                  [](C &o, const QString &v) { o.SetVisible(frxStrToBool(v)); }),
+        // Written only when the component has its own font, and then whole: reading a font
+        // property clears ParentFont.
+        FontRows<C>(
+            "Font", [](const C &o) -> const TfrxFont & { return o.Font(); },
+            [](C &o, const std::function<void(TfrxFont &)> &change) {
+                TfrxFont f = o.Font();
+                change(f);
+                o.SetFont(f);
+            },
+            true, [](const C &o, const TfrxFont &) { return !o.ParentFont(); }),
+        Custom<C>("ParentFont", [](const C &o) { return boolText(o.ParentFont()); },
+                  [](C &o, const QString &v) { o.SetParentFont(frxStrToBool(v)); }),
+        Integer<C>("Tag", FRX_FIELD(Tag)),
+    };
+    return table;
 }
 
+}  // namespace
+
+void TfrxComponent::WriteProperties(TfrxPropWriter &w) const { componentProps().Write(*this, w); }
+
 bool TfrxComponent::ReadProperty(const QString &name, const QString &value) {
-    if (Is(name, "name")) SetName(value);
-    else if (Is(name, "left") || Is(name, "l")) SetLeft(frxStrToFloat(value));
-    else if (Is(name, "top") || Is(name, "t")) SetTop(frxStrToFloat(value));
-    else if (Is(name, "width") || Is(name, "w")) SetWidth(frxStrToFloat(value));
-    else if (Is(name, "height") || Is(name, "h")) SetHeight(frxStrToFloat(value));
-    else if (Is(name, "visible")) SetVisible(frxStrToBool(value));
-    else if (name.startsWith(QLatin1String("font."))) {
-        TfrxFont f = FFont;
-        if (!ReadFont(f, name.mid(5), value)) return false;
-        SetFont(f);
-    } else if (Is(name, "parentfont")) SetParentFont(frxStrToBool(value));
-    else if (Is(name, "tag")) Tag = static_cast<int>(frxStrToInt(value));
-    else return false;
-    return true;
+    return componentProps().Read(*this, name, value);
 }
 
 QString TfrxComponent::PropertiesText() const {
@@ -316,353 +540,264 @@ void TfrxComponent::LoadFromStream(QIODevice *Stream) {
 
 // ---- views -----------------------------------------------------------------------------
 
-void TfrxView::WriteProperties(TfrxPropWriter &w) const {
-    TfrxReportComponent::WriteProperties(w);
-    w.Enum("Align", Align);
-    w.Enum("BrushStyle", BrushStyle);
-    w.Color("Color", Color);
-    w.Int("Cursor", Cursor);
-    w.Color("Frame.Color", Frame.Color());
-    w.Bool("Frame.DropShadow", Frame.DropShadow);
-    w.Color("Frame.ShadowColor", Frame.ShadowColor);
-    w.Float("Frame.ShadowWidth", Frame.ShadowWidth);
-    w.Enum("Frame.Style", Frame.Style());
-    w.Int("Frame.Typ", Frame.Typ);
-    w.Float("Frame.Width", Frame.Width());
-    // A side is written when it differs from the frame-level value, which reading sets first.
-    w.Force = true;
-    const std::pair<const char *, const TfrxFrameLine *> sides[] = {
-        {"Frame.LeftLine", &Frame.LeftLine}, {"Frame.TopLine", &Frame.TopLine},
-        {"Frame.RightLine", &Frame.RightLine}, {"Frame.BottomLine", &Frame.BottomLine}};
-    for (const auto &[prefix, line] : sides) {
-        const QByteArray p(prefix);
-        if (line->Color != Frame.Color()) w.Color((p + ".Color").constData(), line->Color);
-        if (line->Style != Frame.Style()) w.Enum((p + ".Style").constData(), line->Style);
-        if (line->Width != Frame.Width()) w.Float((p + ".Width").constData(), line->Width);
+namespace {
+
+const PropTable<TfrxView> &viewProps() {
+    using C = TfrxView;
+    static const PropTable<C> table{
+        Enumeration<C>("Align", FRX_FIELD(Align), {"baNone", "baLeft", "baRight", "baCenter", "baWidth", "baBottom", "baClient"}),
+        Enumeration<C>("BrushStyle", FRX_FIELD(BrushStyle),
+                       {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"}),
+        Colour<C>("Color", FRX_FIELD(Color)),
+        Integer<C>("Cursor", FRX_FIELD(Cursor)),
+        FrameRows<C>([](const C &o) -> const TfrxFrame & { return o.Frame; },
+                     [](C &o, const std::function<void(TfrxFrame &)> &change) { change(o.Frame); }, true),
+        Integer<C>("GroupIndex", FRX_FIELD(GroupIndex)),
+        Text<C>("Hint", FRX_FIELD(Hint)),
+        Flag<C>("Printable", FRX_FIELD(Printable)),
+        Integer<C>("Restrictions", FRX_FIELD(Restrictions)),
+        Enumeration<C>("ShiftMode", FRX_FIELD(ShiftMode), {"smDontShift", "smAlways", "smWhenOverlapped"}),
+        Flag<C>("ShowHint", FRX_FIELD(ShowHint)),
+        Text<C>("TagStr", FRX_FIELD(TagStr)),
+        Text<C>("URL", FRX_FIELD(URL)),
+        Text<C>("OnAfterData", FRX_FIELD(OnAfterData)),
+        Text<C>("OnAfterPrint", FRX_FIELD(OnAfterPrint)),
+        Text<C>("OnBeforePrint", FRX_FIELD(OnBeforePrint)),
+        Text<C>("OnPreviewClick", FRX_FIELD(OnPreviewClick)),
+        Text<C>("OnPreviewDblClick", FRX_FIELD(OnPreviewDblClick)),
+    };
+    return table;
+}
+
+const PropTable<TfrxStretcheable> &stretcheableProps() {
+    using C = TfrxStretcheable;
+    static const PropTable<C> table{
+        Enumeration<C>("StretchMode", FRX_FIELD(StretchMode), {"smDontStretch", "smActualHeight", "smMaxHeight"}),
+    };
+    return table;
+}
+
+const PropTable<TfrxCustomMemoView> &memoProps() {
+    using C = TfrxCustomMemoView;
+    static const PropTable<C> table{
+        Flag<C>("AutoWidth", FRX_FIELD(AutoWidth)),
+        Flag<C>("AllowExpressions", FRX_FIELD(AllowExpressions)),
+        Flag<C>("AllowHTMLTags", FRX_FIELD(AllowHTMLTags)),
+        Number<C>("CharSpacing", FRX_FIELD(CharSpacing)),
+        Flag<C>("Clipped", FRX_FIELD(Clipped)),
+        Text<C>("DataField", FRX_FIELD(DataField)),
+        Custom<C>("DataSetName", [](const C &o) { return o.DataSetName(); },
+                  [](C &o, const QString &v) { o.SetDataSetName(v); }, {"dataset"}),
+        Enumeration<C>("DisplayFormat.Kind", FRX_FIELD(DisplayFormat.Kind), {"fkText", "fkNumeric", "fkDateTime", "fkBoolean"}),
+        Text<C>("DisplayFormat.DecimalSeparator", FRX_FIELD(DisplayFormat.DecimalSeparator)),
+        Text<C>("DisplayFormat.ThousandSeparator", FRX_FIELD(DisplayFormat.ThousandSeparator)),
+        Text<C>("DisplayFormat.FormatStr", FRX_FIELD(DisplayFormat.FormatStr)),
+        Text<C>("ExpressionDelimiters", FRX_FIELD(ExpressionDelimiters)),
+        // Kept by name until the whole tree is there (ResolveReferences).
+        Custom<C>("FlowTo", [](const C &o) { return o.FlowTo ? o.FlowTo->Name() : o.FlowToName; },
+                  [](C &o, const QString &v) {
+                      o.FlowToName = v;
+                      o.FlowTo = nullptr;
+                  }),
+        Number<C>("GapX", FRX_FIELD(GapX)),
+        Number<C>("GapY", FRX_FIELD(GapY)),
+        Enumeration<C>("HAlign", FRX_FIELD(HAlign), {"haLeft", "haRight", "haCenter", "haBlock"}),
+        Flag<C>("HideZeros", FRX_FIELD(HideZeros)),
+        Flag<C>("Highlight.Active", FRX_FIELD(Highlight.Active)),
+        Colour<C>("Highlight.Color", FRX_FIELD(Highlight.Color)),
+        Text<C>("Highlight.Condition", FRX_FIELD(Highlight.Condition)),
+        FontRows<C>("Highlight.Font", [](const C &o) -> const TfrxFont & { return o.Highlight.Font; },
+                    [](C &o, const std::function<void(TfrxFont &)> &change) { change(o.Highlight.Font); }, false),
+        Number<C>("LineSpacing", FRX_FIELD(LineSpacing)),
+        Lines<C>("Memo.UTF8", FRX_FIELD(Memo), {"memo.utf8w", "memo.text", "text", "u"}),
+        Number<C>("ParagraphGap", FRX_FIELD(ParagraphGap)),
+        Integer<C>("Rotation", FRX_FIELD(Rotation)),
+        Flag<C>("RTLReading", FRX_FIELD(RTLReading)),
+        Text<C>("Style", FRX_FIELD(Style)),
+        Flag<C>("SuppressRepeated", FRX_FIELD(SuppressRepeated)),
+        Flag<C>("Underlines", FRX_FIELD(Underlines)),
+        Flag<C>("UseDefaultCharset", FRX_FIELD(UseDefaultCharset)),
+        Flag<C>("WordBreak", FRX_FIELD(WordBreak)),
+        Flag<C>("WordWrap", FRX_FIELD(WordWrap)),
+        Flag<C>("Wysiwyg", FRX_FIELD(Wysiwyg)),
+        Enumeration<C>("VAlign", FRX_FIELD(VAlign), {"vaTop", "vaBottom", "vaCenter"}),
+        Flag<C>("FirstParaBreak", FRX_FIELD(FirstParaBreak)),
+        Flag<C>("LastParaBreak", FRX_FIELD(LastParaBreak)),
+    };
+    return table;
+}
+
+const PropTable<TfrxCustomLineView> &lineProps() {
+    using C = TfrxCustomLineView;
+    static const PropTable<C> table{
+        Flag<C>("Diagonal", FRX_FIELD(Diagonal)),
+        Flag<C>("ArrowStart", FRX_FIELD(ArrowStart)),
+        Flag<C>("ArrowEnd", FRX_FIELD(ArrowEnd)),
+        Flag<C>("ArrowSolid", FRX_FIELD(ArrowSolid)),
+        Integer<C>("ArrowLength", FRX_FIELD(ArrowLength)),
+        Integer<C>("ArrowWidth", FRX_FIELD(ArrowWidth)),
+    };
+    return table;
+}
+
+const PropTable<TfrxShapeView> &shapeProps() {
+    using C = TfrxShapeView;
+    static const PropTable<C> table{
+        Integer<C>("Curve", FRX_FIELD(Curve)),
+        Enumeration<C>("Shape", FRX_FIELD(Shape),
+                       {"skRectangle", "skRoundRectangle", "skEllipse", "skTriangle", "skDiamond", "skDiagonal1", "skDiagonal2"}),
+    };
+    return table;
+}
+
+const PropTable<TfrxPictureView> &pictureProps() {
+    using C = TfrxPictureView;
+    static const PropTable<C> table{
+        Flag<C>("AutoSize", FRX_FIELD(AutoSize)),
+        Flag<C>("Center", FRX_FIELD(Center)),
+        Flag<C>("KeepAspectRatio", FRX_FIELD(KeepAspectRatio)),
+        Flag<C>("Stretched", FRX_FIELD(Stretched)),
+        Flag<C>("Transparent", FRX_FIELD(Transparent)),
+        Integer<C>("ImageIndex", FRX_FIELD(ImageIndex)),
+        Custom<C>("Picture.PNG", [](const C &o) { return pngText(o.Picture); },
+                  [](C &o, const QString &v) { readPng(o.Picture, v); }),
+    };
+    return table;
+}
+
+const PropTable<TfrxSubreport> &subreportProps() {
+    using C = TfrxSubreport;
+    static const PropTable<C> table{
+        // Kept by name until the whole tree is there (ResolveReferences).
+        Custom<C>("Page", [](const C &o) { return o.SubreportPage ? o.SubreportPage->Name() : o.PageName; },
+                  [](C &o, const QString &v) {
+                      o.PageName = v;
+                      o.SubreportPage = nullptr;
+                  }),
+        Flag<C>("PrintOnParent", FRX_FIELD(PrintOnParent)),
+    };
+    return table;
+}
+
+}  // namespace
+
+// Each class writes its base's properties first and reads them first.
+#define FRX_STORED(cls, base, props)                                                             \
+    void cls::WriteProperties(TfrxPropWriter &w) const {                                        \
+        base::WriteProperties(w);                                                               \
+        props().Write(*this, w);                                                                \
+    }                                                                                           \
+    bool cls::ReadProperty(const QString &name, const QString &value) {                         \
+        return base::ReadProperty(name, value) || props().Read(*this, name, value);             \
     }
-    w.Force = false;
-    w.Int("GroupIndex", GroupIndex);
-    w.Str("Hint", Hint);
-    w.Bool("Printable", Printable);
-    w.Int("Restrictions", Restrictions);
-    w.Enum("ShiftMode", ShiftMode);
-    w.Bool("ShowHint", ShowHint);
-    w.Str("TagStr", TagStr);
-    w.Str("URL", URL);
-    w.Str("OnAfterData", OnAfterData);
-    w.Str("OnAfterPrint", OnAfterPrint);
-    w.Str("OnBeforePrint", OnBeforePrint);
-    w.Str("OnPreviewClick", OnPreviewClick);
-    w.Str("OnPreviewDblClick", OnPreviewDblClick);
-}
 
-static bool ReadFrame(TfrxFrame &f, const QString &n, const QString &value) {
-    if (Is(n, "color")) f.SetColor(frxStrToColor(value));
-    else if (Is(n, "dropshadow")) f.DropShadow = frxStrToBool(value);
-    else if (Is(n, "shadowcolor")) f.ShadowColor = frxStrToColor(value);
-    else if (Is(n, "shadowwidth")) f.ShadowWidth = frxStrToFloat(value);
-    else if (Is(n, "style")) { TfrxFrameStyle s = f.Style(); ReadEnum(s, value, FRX_ENUM_NAMES_FRAMESTYLE); f.SetStyle(s); }
-    else if (Is(n, "typ")) {
-        QString v = value.trimmed();
-        if (v.startsWith(u'[')) {  // a set written by name: [ftLeft,ftTop]
-            TfrxFrameTypes t = 0;
-            const QStringList parts = v.mid(1, v.size() - 2).split(u',', Qt::SkipEmptyParts);
-            for (const QString &p : parts) {
-                int k = frxStrToEnum(p, {"ftLeft", "ftRight", "ftTop", "ftBottom"});
-                if (k >= 0) t |= static_cast<TfrxFrameTypes>(1 << k);
-            }
-            f.Typ = t;
-        } else {
-            f.Typ = static_cast<TfrxFrameTypes>(frxStrToInt(v) & 15);
-        }
-    } else if (Is(n, "width")) f.SetWidth(frxStrToFloat(value));
-    else {
-        const std::pair<const char *, TfrxFrameLine *> sides[] = {
-            {"leftline.", &f.LeftLine}, {"topline.", &f.TopLine}, {"rightline.", &f.RightLine}, {"bottomline.", &f.BottomLine}};
-        for (const auto &[prefix, line] : sides) {
-            if (!n.startsWith(QLatin1String(prefix))) continue;
-            const QString k = n.mid(static_cast<int>(strlen(prefix)));
-            if (Is(k, "color")) line->Color = frxStrToColor(value);
-            else if (Is(k, "style")) ReadEnum(line->Style, value, FRX_ENUM_NAMES_FRAMESTYLE);
-            else if (Is(k, "width")) line->Width = frxStrToFloat(value);
-            else return false;
-            return true;
-        }
-        return false;
-    }
-    return true;
-}
-
-bool TfrxView::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxReportComponent::ReadProperty(name, value)) return true;
-    if (Is(name, "align")) return ReadEnum(Align, value, {"baNone", "baLeft", "baRight", "baCenter", "baWidth", "baBottom", "baClient"});
-    if (Is(name, "brushstyle")) return ReadEnum(BrushStyle, value, FRX_ENUM_NAMES_BRUSH);
-    if (Is(name, "color")) { Color = frxStrToColor(value); return true; }
-    if (Is(name, "cursor")) { Cursor = static_cast<int>(frxStrToInt(value)); return true; }
-    if (name.startsWith(QLatin1String("frame."))) return ReadFrame(Frame, name.mid(6), value);
-    if (Is(name, "groupindex")) { GroupIndex = static_cast<int>(frxStrToInt(value)); return true; }
-    if (Is(name, "hint")) { Hint = value; return true; }
-    if (Is(name, "printable")) { Printable = frxStrToBool(value); return true; }
-    if (Is(name, "restrictions")) { Restrictions = static_cast<int>(frxStrToInt(value)); return true; }
-    if (Is(name, "shiftmode")) return ReadEnum(ShiftMode, value, {"smDontShift", "smAlways", "smWhenOverlapped"});
-    if (Is(name, "showhint")) { ShowHint = frxStrToBool(value); return true; }
-    if (Is(name, "tagstr")) { TagStr = value; return true; }
-    if (Is(name, "url")) { URL = value; return true; }
-    if (Is(name, "onafterdata")) { OnAfterData = value; return true; }
-    if (Is(name, "onafterprint")) { OnAfterPrint = value; return true; }
-    if (Is(name, "onbeforeprint")) { OnBeforePrint = value; return true; }
-    if (Is(name, "onpreviewclick")) { OnPreviewClick = value; return true; }
-    if (Is(name, "onpreviewdblclick")) { OnPreviewDblClick = value; return true; }
-    return false;
-}
-
-void TfrxStretcheable::WriteProperties(TfrxPropWriter &w) const {
-    TfrxView::WriteProperties(w);
-    w.Enum("StretchMode", StretchMode);
-}
-
-bool TfrxStretcheable::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxView::ReadProperty(name, value)) return true;
-    if (Is(name, "stretchmode")) return ReadEnum(StretchMode, value, {"smDontStretch", "smActualHeight", "smMaxHeight"});
-    return false;
-}
-
-void TfrxCustomMemoView::WriteProperties(TfrxPropWriter &w) const {
-    TfrxStretcheable::WriteProperties(w);
-    w.Bool("AutoWidth", AutoWidth);
-    w.Bool("AllowExpressions", AllowExpressions);
-    w.Bool("AllowHTMLTags", AllowHTMLTags);
-    w.Float("CharSpacing", CharSpacing);
-    w.Bool("Clipped", Clipped);
-    w.Str("DataField", DataField);
-    w.Str("DataSetName", DataSetName());
-    w.Enum("DisplayFormat.Kind", DisplayFormat.Kind);
-    w.Str("DisplayFormat.DecimalSeparator", DisplayFormat.DecimalSeparator);
-    w.Str("DisplayFormat.ThousandSeparator", DisplayFormat.ThousandSeparator);
-    w.Str("DisplayFormat.FormatStr", DisplayFormat.FormatStr);
-    w.Str("ExpressionDelimiters", ExpressionDelimiters);
-    w.Str("FlowTo", FlowTo ? FlowTo->Name() : FlowToName);
-    w.Float("GapX", GapX);
-    w.Float("GapY", GapY);
-    w.Enum("HAlign", HAlign);
-    w.Bool("HideZeros", HideZeros);
-    w.Bool("Highlight.Active", Highlight.Active);
-    w.Color("Highlight.Color", Highlight.Color);
-    w.Str("Highlight.Condition", Highlight.Condition);
-    WriteFont(w, "Highlight.Font", Highlight.Font);
-    w.Float("LineSpacing", LineSpacing);
-    w.Str("Memo.UTF8", JoinLines(Memo));
-    w.Float("ParagraphGap", ParagraphGap);
-    w.Int("Rotation", Rotation);
-    w.Bool("RTLReading", RTLReading);
-    w.Str("Style", Style);
-    w.Bool("SuppressRepeated", SuppressRepeated);
-    w.Bool("Underlines", Underlines);
-    w.Bool("UseDefaultCharset", UseDefaultCharset);
-    w.Bool("WordBreak", WordBreak);
-    w.Bool("WordWrap", WordWrap);
-    w.Bool("Wysiwyg", Wysiwyg);
-    w.Enum("VAlign", VAlign);
-    w.Bool("FirstParaBreak", FirstParaBreak);
-    w.Bool("LastParaBreak", LastParaBreak);
-}
-
-bool TfrxCustomMemoView::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxStretcheable::ReadProperty(name, value)) return true;
-    auto flag = [&](bool &b) { b = frxStrToBool(value); return true; };
-    auto num = [&](double &d) { d = frxStrToFloat(value); return true; };
-    if (Is(name, "autowidth")) return flag(AutoWidth);
-    if (Is(name, "allowexpressions")) return flag(AllowExpressions);
-    if (Is(name, "allowhtmltags")) return flag(AllowHTMLTags);
-    if (Is(name, "charspacing")) return num(CharSpacing);
-    if (Is(name, "clipped")) return flag(Clipped);
-    if (Is(name, "datafield")) { DataField = value; return true; }
-    if (Is(name, "datasetname") || Is(name, "dataset")) { SetDataSetName(value); return true; }
-    if (Is(name, "displayformat.kind")) return ReadEnum(DisplayFormat.Kind, value, {"fkText", "fkNumeric", "fkDateTime", "fkBoolean"});
-    if (Is(name, "displayformat.decimalseparator")) { DisplayFormat.DecimalSeparator = value; return true; }
-    if (Is(name, "displayformat.thousandseparator")) { DisplayFormat.ThousandSeparator = value; return true; }
-    if (Is(name, "displayformat.formatstr")) { DisplayFormat.FormatStr = value; return true; }
-    if (Is(name, "expressiondelimiters")) { ExpressionDelimiters = value; return true; }
-    if (Is(name, "flowto")) { FlowToName = value; FlowTo = nullptr; return true; }
-    if (Is(name, "gapx")) return num(GapX);
-    if (Is(name, "gapy")) return num(GapY);
-    if (Is(name, "halign")) return ReadEnum(HAlign, value, {"haLeft", "haRight", "haCenter", "haBlock"});
-    if (Is(name, "hidezeros")) return flag(HideZeros);
-    if (Is(name, "highlight.active")) return flag(Highlight.Active);
-    if (Is(name, "highlight.color")) { Highlight.Color = frxStrToColor(value); return true; }
-    if (Is(name, "highlight.condition")) { Highlight.Condition = value; return true; }
-    if (name.startsWith(QLatin1String("highlight.font."))) return ReadFont(Highlight.Font, name.mid(15), value);
-    if (Is(name, "linespacing")) return num(LineSpacing);
-    if (Is(name, "memo.utf8") || Is(name, "memo.utf8w") || Is(name, "memo.text") || Is(name, "text") || Is(name, "u")) {
-        Memo = SplitLines(value);
-        return true;
-    }
-    if (Is(name, "paragraphgap")) return num(ParagraphGap);
-    if (Is(name, "rotation")) { Rotation = static_cast<int>(frxStrToInt(value)); return true; }
-    if (Is(name, "rtlreading")) return flag(RTLReading);
-    if (Is(name, "style")) { Style = value; return true; }
-    if (Is(name, "suppressrepeated")) return flag(SuppressRepeated);
-    if (Is(name, "underlines")) return flag(Underlines);
-    if (Is(name, "usedefaultcharset")) return flag(UseDefaultCharset);
-    if (Is(name, "wordbreak")) return flag(WordBreak);
-    if (Is(name, "wordwrap")) return flag(WordWrap);
-    if (Is(name, "wysiwyg")) return flag(Wysiwyg);
-    if (Is(name, "valign")) return ReadEnum(VAlign, value, {"vaTop", "vaBottom", "vaCenter"});
-    if (Is(name, "firstparabreak")) return flag(FirstParaBreak);
-    if (Is(name, "lastparabreak")) return flag(LastParaBreak);
-    return false;
-}
-
-void TfrxCustomLineView::WriteProperties(TfrxPropWriter &w) const {
-    TfrxStretcheable::WriteProperties(w);
-    w.Bool("Diagonal", Diagonal);
-    w.Bool("ArrowStart", ArrowStart);
-    w.Bool("ArrowEnd", ArrowEnd);
-    w.Bool("ArrowSolid", ArrowSolid);
-    w.Int("ArrowLength", ArrowLength);
-    w.Int("ArrowWidth", ArrowWidth);
-}
-
-bool TfrxCustomLineView::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxStretcheable::ReadProperty(name, value)) return true;
-    if (Is(name, "diagonal")) Diagonal = frxStrToBool(value);
-    else if (Is(name, "arrowstart")) ArrowStart = frxStrToBool(value);
-    else if (Is(name, "arrowend")) ArrowEnd = frxStrToBool(value);
-    else if (Is(name, "arrowsolid")) ArrowSolid = frxStrToBool(value);
-    else if (Is(name, "arrowlength")) ArrowLength = static_cast<int>(frxStrToInt(value));
-    else if (Is(name, "arrowwidth")) ArrowWidth = static_cast<int>(frxStrToInt(value));
-    else return false;
-    return true;
-}
-
-void TfrxShapeView::WriteProperties(TfrxPropWriter &w) const {
-    TfrxView::WriteProperties(w);
-    w.Int("Curve", Curve);
-    w.Enum("Shape", Shape);
-}
-
-bool TfrxShapeView::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxView::ReadProperty(name, value)) return true;
-    if (Is(name, "curve")) { Curve = static_cast<int>(frxStrToInt(value)); return true; }
-    if (Is(name, "shape"))
-        return ReadEnum(Shape, value, {"skRectangle", "skRoundRectangle", "skEllipse", "skTriangle", "skDiamond", "skDiagonal1", "skDiagonal2"});
-    return false;
-}
-
-void TfrxPictureView::WriteProperties(TfrxPropWriter &w) const {
-    TfrxView::WriteProperties(w);
-    w.Bool("AutoSize", AutoSize);
-    w.Bool("Center", Center);
-    w.Bool("KeepAspectRatio", KeepAspectRatio);
-    w.Bool("Stretched", Stretched);
-    w.Bool("Transparent", Transparent);
-    w.Int("ImageIndex", ImageIndex);
-    QByteArray png;
-    if (!Picture.isNull()) {
-        QBuffer b(&png);
-        b.open(QIODevice::WriteOnly);
-        Picture.save(&b, "PNG");
-    }
-    w.Str("Picture.PNG", QString::fromLatin1(png.toBase64()));
-}
-
-bool TfrxPictureView::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxView::ReadProperty(name, value)) return true;
-    if (Is(name, "autosize")) AutoSize = frxStrToBool(value);
-    else if (Is(name, "center")) Center = frxStrToBool(value);
-    else if (Is(name, "keepaspectratio")) KeepAspectRatio = frxStrToBool(value);
-    else if (Is(name, "stretched")) Stretched = frxStrToBool(value);
-    else if (Is(name, "transparent")) Transparent = frxStrToBool(value);
-    else if (Is(name, "imageindex")) ImageIndex = static_cast<int>(frxStrToInt(value));
-    else if (Is(name, "picture.png")) {
-        Picture = QImage();
-        if (!value.isEmpty()) Picture.loadFromData(QByteArray::fromBase64(value.toLatin1()), "PNG");
-    } else return false;
-    return true;
-}
-
-void TfrxSubreport::WriteProperties(TfrxPropWriter &w) const {
-    TfrxView::WriteProperties(w);
-    w.Str("Page", SubreportPage ? SubreportPage->Name() : PageName);
-    w.Bool("PrintOnParent", PrintOnParent);
-}
-
-bool TfrxSubreport::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxView::ReadProperty(name, value)) return true;
-    if (Is(name, "page")) { PageName = value; SubreportPage = nullptr; return true; }
-    if (Is(name, "printonparent")) { PrintOnParent = frxStrToBool(value); return true; }
-    return false;
-}
+FRX_STORED(TfrxView, TfrxReportComponent, viewProps)
+FRX_STORED(TfrxStretcheable, TfrxView, stretcheableProps)
+FRX_STORED(TfrxCustomMemoView, TfrxStretcheable, memoProps)
+FRX_STORED(TfrxCustomLineView, TfrxStretcheable, lineProps)
+FRX_STORED(TfrxShapeView, TfrxView, shapeProps)
+FRX_STORED(TfrxPictureView, TfrxView, pictureProps)
+FRX_STORED(TfrxSubreport, TfrxView, subreportProps)
 
 // ---- bands -----------------------------------------------------------------------------
 
-void TfrxBand::WriteProperties(TfrxPropWriter &w) const {
-    TfrxReportComponent::WriteProperties(w);
-    w.Bool("Vertical", Vertical);
-    w.Int("Restrictions", Restrictions);
-    w.Bool("AllowSplit", AllowSplit);
-    w.Str("Child", Child ? Child->Name() : ChildName);
-    w.Bool("KeepChild", KeepChild);
-    w.Str("OutlineText", OutlineText);
-    w.Bool("PrintChildIfInvisible", PrintChildIfInvisible);
-    w.Bool("ReprintOnNewPage", ReprintOnNewPage);
-    w.Bool("StartNewPage", StartNewPage);
-    w.Bool("Stretched", Stretched);
-    w.Str("OnAfterCalcHeight", OnAfterCalcHeight);
-    w.Str("OnAfterPrint", OnAfterPrint);
-    w.Str("OnBeforePrint", OnBeforePrint);
+namespace {
+
+const PropTable<TfrxBand> &bandProps() {
+    using C = TfrxBand;
+    static const PropTable<C> table{
+        Flag<C>("Vertical", FRX_FIELD(Vertical)),
+        Integer<C>("Restrictions", FRX_FIELD(Restrictions)),
+        Flag<C>("AllowSplit", FRX_FIELD(AllowSplit)),
+        // Kept by name until the whole tree is there (ResolveReferences).
+        Custom<C>("Child", [](const C &o) { return o.Child ? o.Child->Name() : o.ChildName; },
+                  [](C &o, const QString &v) {
+                      o.ChildName = v;
+                      o.Child = nullptr;
+                  }),
+        Flag<C>("KeepChild", FRX_FIELD(KeepChild)),
+        Text<C>("OutlineText", FRX_FIELD(OutlineText)),
+        Flag<C>("PrintChildIfInvisible", FRX_FIELD(PrintChildIfInvisible)),
+        Flag<C>("ReprintOnNewPage", FRX_FIELD(ReprintOnNewPage)),
+        Flag<C>("StartNewPage", FRX_FIELD(StartNewPage)),
+        Flag<C>("Stretched", FRX_FIELD(Stretched)),
+        Text<C>("OnAfterCalcHeight", FRX_FIELD(OnAfterCalcHeight)),
+        Text<C>("OnAfterPrint", FRX_FIELD(OnAfterPrint)),
+        Text<C>("OnBeforePrint", FRX_FIELD(OnBeforePrint)),
+    };
+    return table;
 }
 
-bool TfrxBand::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxReportComponent::ReadProperty(name, value)) return true;
-    if (Is(name, "vertical")) Vertical = frxStrToBool(value);
-    else if (Is(name, "restrictions")) Restrictions = static_cast<int>(frxStrToInt(value));
-    else if (Is(name, "allowsplit")) AllowSplit = frxStrToBool(value);
-    else if (Is(name, "child")) { ChildName = value; Child = nullptr; }
-    else if (Is(name, "keepchild")) KeepChild = frxStrToBool(value);
-    else if (Is(name, "outlinetext")) OutlineText = value;
-    else if (Is(name, "printchildifinvisible")) PrintChildIfInvisible = frxStrToBool(value);
-    else if (Is(name, "reprintonnewpage")) ReprintOnNewPage = frxStrToBool(value);
-    else if (Is(name, "startnewpage")) StartNewPage = frxStrToBool(value);
-    else if (Is(name, "stretched")) Stretched = frxStrToBool(value);
-    else if (Is(name, "onaftercalcheight")) OnAfterCalcHeight = value;
-    else if (Is(name, "onafterprint")) OnAfterPrint = value;
-    else if (Is(name, "onbeforeprint")) OnBeforePrint = value;
-    else return false;
-    return true;
+const PropTable<TfrxDataBand> &dataBandProps() {
+    using C = TfrxDataBand;
+    static const PropTable<C> table{
+        Integer<C>("Columns", FRX_FIELD(Columns)),
+        Number<C>("ColumnWidth", FRX_FIELD(ColumnWidth)),
+        Number<C>("ColumnGap", FRX_FIELD(ColumnGap)),
+        Custom<C>("DataSetName", [](const C &o) { return o.DataSetName(); },
+                  [](C &o, const QString &v) { o.SetDataSetName(v); }, {"dataset"}),
+        Flag<C>("FooterAfterEach", FRX_FIELD(FooterAfterEach)),
+        Flag<C>("KeepFooter", FRX_FIELD(KeepFooter)),
+        Flag<C>("KeepHeader", FRX_FIELD(KeepHeader)),
+        Flag<C>("KeepTogether", FRX_FIELD(KeepTogether)),
+        Flag<C>("PrintIfDetailEmpty", FRX_FIELD(PrintIfDetailEmpty)),
+        Integer<C>("RowCount", FRX_FIELD(RowCount)),
+        Text<C>("OnMasterDetail", FRX_FIELD(OnMasterDetail)),
+    };
+    return table;
 }
 
-void TfrxDataBand::WriteProperties(TfrxPropWriter &w) const {
-    TfrxBand::WriteProperties(w);
-    w.Int("Columns", Columns);
-    w.Float("ColumnWidth", ColumnWidth);
-    w.Float("ColumnGap", ColumnGap);
-    w.Str("DataSetName", DataSetName());
-    w.Bool("FooterAfterEach", FooterAfterEach);
-    w.Bool("KeepFooter", KeepFooter);
-    w.Bool("KeepHeader", KeepHeader);
-    w.Bool("KeepTogether", KeepTogether);
-    w.Bool("PrintIfDetailEmpty", PrintIfDetailEmpty);
-    w.Int("RowCount", RowCount);
-    w.Str("OnMasterDetail", OnMasterDetail);
+const PropTable<TfrxGroupFooter> &groupFooterProps() {
+    using C = TfrxGroupFooter;
+    static const PropTable<C> table{Flag<C>("HideIfSingleDataRecord", FRX_FIELD(HideIfSingleDataRecord))};
+    return table;
 }
 
-bool TfrxDataBand::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxBand::ReadProperty(name, value)) return true;
-    if (Is(name, "columns")) Columns = static_cast<int>(frxStrToInt(value));
-    else if (Is(name, "columnwidth")) ColumnWidth = frxStrToFloat(value);
-    else if (Is(name, "columngap")) ColumnGap = frxStrToFloat(value);
-    else if (Is(name, "datasetname") || Is(name, "dataset")) SetDataSetName(value);
-    else if (Is(name, "footeraftereach")) FooterAfterEach = frxStrToBool(value);
-    else if (Is(name, "keepfooter")) KeepFooter = frxStrToBool(value);
-    else if (Is(name, "keepheader")) KeepHeader = frxStrToBool(value);
-    else if (Is(name, "keeptogether")) KeepTogether = frxStrToBool(value);
-    else if (Is(name, "printifdetailempty")) PrintIfDetailEmpty = frxStrToBool(value);
-    else if (Is(name, "rowcount")) RowCount = static_cast<int>(frxStrToInt(value));
-    else if (Is(name, "onmasterdetail")) OnMasterDetail = value;
-    else return false;
-    return true;
+const PropTable<TfrxPageHeader> &pageHeaderProps() {
+    using C = TfrxPageHeader;
+    static const PropTable<C> table{Flag<C>("PrintOnFirstPage", FRX_FIELD(PrintOnFirstPage))};
+    return table;
 }
+
+const PropTable<TfrxPageFooter> &pageFooterProps() {
+    using C = TfrxPageFooter;
+    static const PropTable<C> table{
+        Flag<C>("PrintOnFirstPage", FRX_FIELD(PrintOnFirstPage)),
+        Flag<C>("PrintOnLastPage", FRX_FIELD(PrintOnLastPage)),
+    };
+    return table;
+}
+
+const PropTable<TfrxOverlay> &overlayProps() {
+    using C = TfrxOverlay;
+    static const PropTable<C> table{Flag<C>("PrintOnTop", FRX_FIELD(PrintOnTop))};
+    return table;
+}
+
+const PropTable<TfrxGroupHeader> &groupHeaderProps() {
+    using C = TfrxGroupHeader;
+    static const PropTable<C> table{
+        Text<C>("Condition", FRX_FIELD(Condition)),
+        Flag<C>("DrillDown", FRX_FIELD(DrillDown)),
+        Flag<C>("ExpandDrillDown", FRX_FIELD(ExpandDrillDown)),
+        Flag<C>("KeepTogether", FRX_FIELD(KeepTogether)),
+        Flag<C>("ResetPageNumbers", FRX_FIELD(ResetPageNumbers)),
+        Flag<C>("ShowFooterIfDrillDown", FRX_FIELD(ShowFooterIfDrillDown)),
+        Flag<C>("ShowChildIfDrillDown", FRX_FIELD(ShowChildIfDrillDown)),
+        Text<C>("DrillName", FRX_FIELD(DrillName)),
+    };
+    return table;
+}
+
+}  // namespace
+
+FRX_STORED(TfrxBand, TfrxReportComponent, bandProps)
+FRX_STORED(TfrxDataBand, TfrxBand, dataBandProps)
+FRX_STORED(TfrxGroupFooter, TfrxBand, groupFooterProps)
+FRX_STORED(TfrxPageHeader, TfrxBand, pageHeaderProps)
+FRX_STORED(TfrxPageFooter, TfrxBand, pageFooterProps)
+FRX_STORED(TfrxOverlay, TfrxBand, overlayProps)
+FRX_STORED(TfrxGroupHeader, TfrxBand, groupHeaderProps)
 
 #define FRX_PLAIN_BAND_PROPS(cls, base)                                                          \
     void cls::WriteProperties(TfrxPropWriter &w) const { base::WriteProperties(w); }            \
@@ -680,383 +815,208 @@ FRX_PLAIN_BAND_PROPS(TfrxFooter, TfrxBand)
 FRX_PLAIN_BAND_PROPS(TfrxChild, TfrxBand)
 FRX_PLAIN_BAND_PROPS(TfrxColumnHeader, TfrxBand)
 FRX_PLAIN_BAND_PROPS(TfrxColumnFooter, TfrxBand)
+FRX_PLAIN_BAND_PROPS(TfrxPage, TfrxComponent)
 #undef FRX_PLAIN_BAND_PROPS
-
-void TfrxGroupFooter::WriteProperties(TfrxPropWriter &w) const {
-    TfrxBand::WriteProperties(w);
-    w.Bool("HideIfSingleDataRecord", HideIfSingleDataRecord);
-}
-bool TfrxGroupFooter::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxBand::ReadProperty(name, value)) return true;
-    if (Is(name, "hideifsingledatarecord")) { HideIfSingleDataRecord = frxStrToBool(value); return true; }
-    return false;
-}
-
-void TfrxPageHeader::WriteProperties(TfrxPropWriter &w) const {
-    TfrxBand::WriteProperties(w);
-    w.Bool("PrintOnFirstPage", PrintOnFirstPage);
-}
-bool TfrxPageHeader::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxBand::ReadProperty(name, value)) return true;
-    if (Is(name, "printonfirstpage")) { PrintOnFirstPage = frxStrToBool(value); return true; }
-    return false;
-}
-
-void TfrxPageFooter::WriteProperties(TfrxPropWriter &w) const {
-    TfrxBand::WriteProperties(w);
-    w.Bool("PrintOnFirstPage", PrintOnFirstPage);
-    w.Bool("PrintOnLastPage", PrintOnLastPage);
-}
-bool TfrxPageFooter::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxBand::ReadProperty(name, value)) return true;
-    if (Is(name, "printonfirstpage")) { PrintOnFirstPage = frxStrToBool(value); return true; }
-    if (Is(name, "printonlastpage")) { PrintOnLastPage = frxStrToBool(value); return true; }
-    return false;
-}
-
-void TfrxOverlay::WriteProperties(TfrxPropWriter &w) const {
-    TfrxBand::WriteProperties(w);
-    w.Bool("PrintOnTop", PrintOnTop);
-}
-bool TfrxOverlay::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxBand::ReadProperty(name, value)) return true;
-    if (Is(name, "printontop")) { PrintOnTop = frxStrToBool(value); return true; }
-    return false;
-}
-
-void TfrxGroupHeader::WriteProperties(TfrxPropWriter &w) const {
-    TfrxBand::WriteProperties(w);
-    w.Str("Condition", Condition);
-    w.Bool("DrillDown", DrillDown);
-    w.Bool("ExpandDrillDown", ExpandDrillDown);
-    w.Bool("KeepTogether", KeepTogether);
-    w.Bool("ResetPageNumbers", ResetPageNumbers);
-    w.Bool("ShowFooterIfDrillDown", ShowFooterIfDrillDown);
-    w.Bool("ShowChildIfDrillDown", ShowChildIfDrillDown);
-    w.Str("DrillName", DrillName);
-}
-bool TfrxGroupHeader::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxBand::ReadProperty(name, value)) return true;
-    if (Is(name, "condition")) Condition = value;
-    else if (Is(name, "drilldown")) DrillDown = frxStrToBool(value);
-    else if (Is(name, "expanddrilldown")) ExpandDrillDown = frxStrToBool(value);
-    else if (Is(name, "keeptogether")) KeepTogether = frxStrToBool(value);
-    else if (Is(name, "resetpagenumbers")) ResetPageNumbers = frxStrToBool(value);
-    else if (Is(name, "showfooterifdrilldown")) ShowFooterIfDrillDown = frxStrToBool(value);
-    else if (Is(name, "showchildifdrilldown")) ShowChildIfDrillDown = frxStrToBool(value);
-    else if (Is(name, "drillname")) DrillName = value;
-    else return false;
-    return true;
-}
 
 // ---- pages -----------------------------------------------------------------------------
 
-void TfrxPage::WriteProperties(TfrxPropWriter &w) const { TfrxComponent::WriteProperties(w); }
-bool TfrxPage::ReadProperty(const QString &name, const QString &value) {
-    return TfrxComponent::ReadProperty(name, value);
+namespace {
+
+const PropTable<TfrxDialogPage> &dialogPageProps() {
+    using C = TfrxDialogPage;
+    static const PropTable<C> table{Text<C>("Caption", FRX_FIELD(Caption))};
+    return table;
 }
 
-void TfrxDialogPage::WriteProperties(TfrxPropWriter &w) const {
-    TfrxPage::WriteProperties(w);
-    w.Str("Caption", Caption);
+const PropTable<TfrxReportPage> &reportPageProps() {
+    using C = TfrxReportPage;
+    // Orientation swaps the paper and rotates the margins, and paper dimensions change the
+    // paper code: all of them are written, in the order that rebuilds the same page.
+    auto forced = [](std::vector<Prop<C>> rows) {
+        for (Prop<C> &p : rows) p.forced = true;
+        return rows;
+    };
+    static const PropTable<C> table{
+        forced(Custom<C>("Orientation", [](const C &o) { return QString::number(static_cast<int>(o.Orientation())); },
+                         [](C &o, const QString &v) {
+                             const int k = enumIndex(v, {"poPortrait", "poLandscape"});
+                             if (k >= 0) o.SetOrientation(static_cast<TPrinterOrientation>(k));
+                         })),
+        forced(Custom<C>("PaperWidth", [](const C &o) { return frxFloatToStr(o.PaperWidth()); },
+                         [](C &o, const QString &v) { o.SetPaperWidth(frxStrToFloat(v)); })),
+        forced(Custom<C>("PaperHeight", [](const C &o) { return frxFloatToStr(o.PaperHeight()); },
+                         [](C &o, const QString &v) { o.SetPaperHeight(frxStrToFloat(v)); })),
+        forced(Custom<C>("PaperSize", [](const C &o) { return QString::number(o.PaperSize()); },
+                         [](C &o, const QString &v) { o.SetPaperSize(static_cast<int>(frxStrToInt(v))); })),
+        forced(Number<C>("LeftMargin", FRX_FIELD(LeftMargin))),
+        forced(Number<C>("RightMargin", FRX_FIELD(RightMargin))),
+        forced(Number<C>("TopMargin", FRX_FIELD(TopMargin))),
+        forced(Number<C>("BottomMargin", FRX_FIELD(BottomMargin))),
+        Flag<C>("MirrorMargins", FRX_FIELD(MirrorMargins)),
+        Integer<C>("Columns", FRX_FIELD(Columns)),
+        Number<C>("ColumnWidth", FRX_FIELD(ColumnWidth)),
+        Lines<C>("ColumnPositions.Text", FRX_FIELD(ColumnPositions)),
+        Integer<C>("Bin", FRX_FIELD(Bin)),
+        Integer<C>("BinOtherPages", FRX_FIELD(BinOtherPages)),
+        Flag<C>("BackPictureVisible", FRX_FIELD(BackPictureVisible)),
+        Flag<C>("BackPicturePrintable", FRX_FIELD(BackPicturePrintable)),
+        Integer<C>("PageCount", FRX_FIELD(PageCount)),
+        Custom<C>("Color", [](const C &o) { return colorText(o.Color()); },
+                  [](C &o, const QString &v) { o.SetColor(frxStrToColor(v)); }),
+        FrameRows<C>([](const C &o) -> const TfrxFrame & { return o.Frame(); },
+                     [](C &o, const std::function<void(TfrxFrame &)> &change) { change(o.Frame()); }, false),
+        Custom<C>("DataSetName", [](const C &o) { return o.DataSetName(); },
+                  [](C &o, const QString &v) { o.SetDataSetName(v); }, {"dataset"}),
+        Flag<C>("EndlessHeight", FRX_FIELD(EndlessHeight)),
+        Flag<C>("EndlessWidth", FRX_FIELD(EndlessWidth)),
+        Text<C>("OutlineText", FRX_FIELD(OutlineText)),
+        Flag<C>("PrintIfEmpty", FRX_FIELD(PrintIfEmpty)),
+        Flag<C>("PrintOnPreviousPage", FRX_FIELD(PrintOnPreviousPage)),
+        Flag<C>("ResetPageNumbers", FRX_FIELD(ResetPageNumbers)),
+        Flag<C>("TitleBeforeHeader", FRX_FIELD(TitleBeforeHeader)),
+        Flag<C>("LargeDesignHeight", FRX_FIELD(LargeDesignHeight)),
+        Text<C>("OnBeforePrint", FRX_FIELD(OnBeforePrint)),
+        Text<C>("OnAfterPrint", FRX_FIELD(OnAfterPrint)),
+        Text<C>("OnManualBuild", FRX_FIELD(OnManualBuild)),
+        // Written only when there is a picture.
+        {Prop<C>{QStringLiteral("BackPicture.PNG"),
+                 [](const C &o, TfrxPropWriter &w, const QString &n) {
+                     if (o.BackPictureView() && !o.BackPictureView()->Picture.isNull())
+                         put(w, n, pngText(o.BackPictureView()->Picture));
+                 },
+                 [](C &o, const QString &v) { readPng(o.BackPictureView()->Picture, v); }}},
+    };
+    return table;
 }
-bool TfrxDialogPage::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxPage::ReadProperty(name, value)) return true;
-    if (Is(name, "caption")) { Caption = value; return true; }
-    return false;
-}
+
+}  // namespace
+
+FRX_STORED(TfrxDialogPage, TfrxPage, dialogPageProps)
 
 void TfrxReportPage::WriteProperties(TfrxPropWriter &w) const {
     TfrxPage::WriteProperties(w);
-    // Orientation swaps the paper and rotates the margins, and paper dimensions change the
-    // paper code: all of them are written, in the order that rebuilds the same page.
-    w.Force = true;
-    w.Enum("Orientation", FOrientation);
-    w.Float("PaperWidth", FPaperWidth);
-    w.Float("PaperHeight", FPaperHeight);
-    w.Int("PaperSize", FPaperSize);
-    w.Float("LeftMargin", LeftMargin);
-    w.Float("RightMargin", RightMargin);
-    w.Float("TopMargin", TopMargin);
-    w.Float("BottomMargin", BottomMargin);
-    w.Force = false;
-    w.Bool("MirrorMargins", MirrorMargins);
-    w.Int("Columns", Columns);
-    w.Float("ColumnWidth", ColumnWidth);
-    w.Str("ColumnPositions.Text", ColumnPositions.join(QLatin1String("\r\n")));
-    w.Int("Bin", Bin);
-    w.Int("BinOtherPages", BinOtherPages);
-    w.Bool("BackPictureVisible", BackPictureVisible);
-    w.Bool("BackPicturePrintable", BackPicturePrintable);
-    w.Int("PageCount", PageCount);
-    w.Color("Color", Color());
-    const TfrxFrame &f = Frame();
-    w.Color("Frame.Color", f.Color());
-    w.Bool("Frame.DropShadow", f.DropShadow);
-    w.Color("Frame.ShadowColor", f.ShadowColor);
-    w.Float("Frame.ShadowWidth", f.ShadowWidth);
-    w.Enum("Frame.Style", f.Style());
-    w.Int("Frame.Typ", f.Typ);
-    w.Float("Frame.Width", f.Width());
-    w.Str("DataSetName", DataSetName());
-    w.Bool("EndlessHeight", EndlessHeight);
-    w.Bool("EndlessWidth", EndlessWidth);
-    w.Str("OutlineText", OutlineText);
-    w.Bool("PrintIfEmpty", PrintIfEmpty);
-    w.Bool("PrintOnPreviousPage", PrintOnPreviousPage);
-    w.Bool("ResetPageNumbers", ResetPageNumbers);
-    w.Bool("TitleBeforeHeader", TitleBeforeHeader);
-    w.Bool("LargeDesignHeight", LargeDesignHeight);
-    w.Str("OnBeforePrint", OnBeforePrint);
-    w.Str("OnAfterPrint", OnAfterPrint);
-    w.Str("OnManualBuild", OnManualBuild);
-    if (BackPictureView() && !BackPictureView()->Picture.isNull()) {
-        TfrxPropWriter pw;
-        BackPictureView()->WriteProperties(pw);
-        for (const auto &it : pw.Items)
-            if (it.Name == QLatin1String("Picture.PNG")) w.Str("BackPicture.PNG", it.Value);
-    }
+    reportPageProps().Write(*this, w);
 }
 
 bool TfrxReportPage::ReadProperty(const QString &name, const QString &value) {
     // The page's own Width and Height follow from the paper; stored values are not taken.
-    if (Is(name, "width") || Is(name, "height") || Is(name, "w") || Is(name, "h")) return true;
-    if (TfrxPage::ReadProperty(name, value)) return true;
-    if (Is(name, "orientation")) {
-        TPrinterOrientation o = FOrientation;
-        ReadEnum(o, value, {"poPortrait", "poLandscape"});
-        SetOrientation(o);
-    } else if (Is(name, "paperwidth")) SetPaperWidth(frxStrToFloat(value));
-    else if (Is(name, "paperheight")) SetPaperHeight(frxStrToFloat(value));
-    else if (Is(name, "papersize")) SetPaperSize(static_cast<int>(frxStrToInt(value)));
-    else if (Is(name, "leftmargin")) LeftMargin = frxStrToFloat(value);
-    else if (Is(name, "rightmargin")) RightMargin = frxStrToFloat(value);
-    else if (Is(name, "topmargin")) TopMargin = frxStrToFloat(value);
-    else if (Is(name, "bottommargin")) BottomMargin = frxStrToFloat(value);
-    else if (Is(name, "mirrormargins")) MirrorMargins = frxStrToBool(value);
-    else if (Is(name, "columns")) Columns = static_cast<int>(frxStrToInt(value));
-    else if (Is(name, "columnwidth")) ColumnWidth = frxStrToFloat(value);
-    else if (Is(name, "columnpositions.text")) ColumnPositions = SplitLines(value);
-    else if (Is(name, "bin")) Bin = static_cast<int>(frxStrToInt(value));
-    else if (Is(name, "binotherpages")) BinOtherPages = static_cast<int>(frxStrToInt(value));
-    else if (Is(name, "backpicturevisible")) BackPictureVisible = frxStrToBool(value);
-    else if (Is(name, "backpictureprintable")) BackPicturePrintable = frxStrToBool(value);
-    else if (Is(name, "pagecount")) PageCount = static_cast<int>(frxStrToInt(value));
-    else if (Is(name, "color")) SetColor(frxStrToColor(value));
-    else if (name.startsWith(QLatin1String("frame."))) return ReadFrame(Frame(), name.mid(6), value);
-    else if (Is(name, "datasetname") || Is(name, "dataset")) SetDataSetName(value);
-    else if (Is(name, "endlessheight")) EndlessHeight = frxStrToBool(value);
-    else if (Is(name, "endlesswidth")) EndlessWidth = frxStrToBool(value);
-    else if (Is(name, "outlinetext")) OutlineText = value;
-    else if (Is(name, "printifempty")) PrintIfEmpty = frxStrToBool(value);
-    else if (Is(name, "printonpreviouspage")) PrintOnPreviousPage = frxStrToBool(value);
-    else if (Is(name, "resetpagenumbers")) ResetPageNumbers = frxStrToBool(value);
-    else if (Is(name, "titlebeforeheader")) TitleBeforeHeader = frxStrToBool(value);
-    else if (Is(name, "largedesignheight")) LargeDesignHeight = frxStrToBool(value);
-    else if (Is(name, "onbeforeprint")) OnBeforePrint = value;
-    else if (Is(name, "onafterprint")) OnAfterPrint = value;
-    else if (Is(name, "onmanualbuild")) OnManualBuild = value;
-    else if (Is(name, "backpicture.png")) return BackPictureView()->ReadProperty(QStringLiteral("picture.png"), value);
-    else return false;
-    return true;
+    if (name == QLatin1String("width") || name == QLatin1String("height") || name == QLatin1String("w") ||
+        name == QLatin1String("h"))
+        return true;
+    return TfrxPage::ReadProperty(name, value) || reportPageProps().Read(*this, name, value);
 }
 
 // ---- datasets --------------------------------------------------------------------------
 
-void TfrxDataSet::WriteProperties(TfrxPropWriter &w) const {
-    TfrxDialogComponent::WriteProperties(w);
-    w.Force = true;
-    w.Str("UserName", FUserName);
-    w.Force = false;
-    w.Bool("Enabled", Enabled);
-    w.Enum("RangeBegin", RangeBegin);
-    w.Enum("RangeEnd", RangeEnd);
-    w.Int("RangeEndCount", RangeEndCount);
+namespace {
+
+const PropTable<TfrxDataSet> &dataSetProps() {
+    using C = TfrxDataSet;
+    static const PropTable<C> table{
+        {Prop<C>{QStringLiteral("UserName"), [](const C &o, TfrxPropWriter &w, const QString &n) { put(w, n, o.UserName()); },
+                 [](C &o, const QString &v) { o.SetUserName(v); }, {}, true}},
+        Flag<C>("Enabled", FRX_FIELD(Enabled)),
+        Enumeration<C>("RangeBegin", FRX_FIELD(RangeBegin), {"rbFirst", "rbCurrent"}),
+        Enumeration<C>("RangeEnd", FRX_FIELD(RangeEnd), {"reLast", "reCurrent", "reCount"}),
+        Integer<C>("RangeEndCount", FRX_FIELD(RangeEndCount)),
+    };
+    return table;
 }
 
-bool TfrxDataSet::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxDialogComponent::ReadProperty(name, value)) return true;
-    if (Is(name, "username")) SetUserName(value);
-    else if (Is(name, "enabled")) Enabled = frxStrToBool(value);
-    else if (Is(name, "rangebegin")) ReadEnum(RangeBegin, value, {"rbFirst", "rbCurrent"});
-    else if (Is(name, "rangeend")) ReadEnum(RangeEnd, value, {"reLast", "reCurrent", "reCount"});
-    else if (Is(name, "rangeendcount")) RangeEndCount = static_cast<int>(frxStrToInt(value));
-    else return false;
-    return true;
+const PropTable<TfrxCustomDBDataSet> &dbDataSetProps() {
+    using C = TfrxCustomDBDataSet;
+    static const PropTable<C> table{
+        Flag<C>("CloseDataSource", FRX_FIELD(CloseDataSource)),
+        Flag<C>("OpenDataSource", FRX_FIELD(OpenDataSource)),
+        Lines<C>("FieldAliases.Text", FRX_FIELD(FieldAliases)),
+    };
+    return table;
 }
 
-void TfrxCustomDBDataSet::WriteProperties(TfrxPropWriter &w) const {
-    TfrxDataSet::WriteProperties(w);
-    w.Bool("CloseDataSource", CloseDataSource);
-    w.Bool("OpenDataSource", OpenDataSource);
-    w.Str("FieldAliases.Text", FieldAliases.join(QLatin1String("\r\n")));
+const PropTable<TfrxDBDataset> &dbDatasetProps() {
+    using C = TfrxDBDataset;
+    static const PropTable<C> table{Flag<C>("BCDToCurrency", FRX_FIELD(BCDToCurrency))};
+    return table;
 }
 
-bool TfrxCustomDBDataSet::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxDataSet::ReadProperty(name, value)) return true;
-    if (Is(name, "closedatasource")) CloseDataSource = frxStrToBool(value);
-    else if (Is(name, "opendatasource")) OpenDataSource = frxStrToBool(value);
-    else if (Is(name, "fieldaliases.text")) FieldAliases = SplitLines(value);
-    else return false;
-    return true;
-}
+}  // namespace
 
-void TfrxDBDataset::WriteProperties(TfrxPropWriter &w) const {
-    TfrxCustomDBDataSet::WriteProperties(w);
-    w.Bool("BCDToCurrency", BCDToCurrency);
-}
-
-bool TfrxDBDataset::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxCustomDBDataSet::ReadProperty(name, value)) return true;
-    if (Is(name, "bcdtocurrency")) { BCDToCurrency = frxStrToBool(value); return true; }
-    return false;
-}
+FRX_STORED(TfrxDataSet, TfrxDialogComponent, dataSetProps)
+FRX_STORED(TfrxCustomDBDataSet, TfrxDataSet, dbDataSetProps)
+FRX_STORED(TfrxDBDataset, TfrxCustomDBDataSet, dbDatasetProps)
 
 // ---- report ----------------------------------------------------------------------------
 
-void TfrxReport::WriteProperties(TfrxPropWriter &w) const {
-    TfrxComponent::WriteProperties(w);
-    w.Str("Version", Version);
-    w.Str("DataSetName", DataSetName());
-    w.Bool("DotMatrixReport", DotMatrixReport);
-    const TfrxEngineOptions &e = EngineOptions;
-    w.Bool("EngineOptions.ConvertNulls", e.ConvertNulls);
-    w.Bool("EngineOptions.DoublePass", e.DoublePass);
-    w.Int("EngineOptions.MaxMemSize", e.MaxMemSize);
-    w.Bool("EngineOptions.PrintIfEmpty", e.PrintIfEmpty);
-    w.Bool("EngineOptions.SilentMode", e.SilentMode);
-    w.Enum("EngineOptions.NewSilentMode", e.NewSilentMode);
-    w.Str("EngineOptions.TempDir", e.TempDir);
-    w.Bool("EngineOptions.UseFileCache", e.UseFileCache);
-    w.Bool("EngineOptions.IgnoreDevByZero", e.IgnoreDevByZero);
-    w.Str("IniFile", IniFile);
-    w.Bool("OldStyleProgress", OldStyleProgress);
-    const TfrxPreviewOptions &p = PreviewOptions;
-    w.Bool("PreviewOptions.AllowEdit", p.AllowEdit);
-    w.Int("PreviewOptions.Buttons", p.Buttons);
-    w.Bool("PreviewOptions.DoubleBuffered", p.DoubleBuffered);
-    w.Bool("PreviewOptions.Maximized", p.Maximized);
-    w.Bool("PreviewOptions.MDIChild", p.MDIChild);
-    w.Bool("PreviewOptions.Modal", p.Modal);
-    w.Bool("PreviewOptions.OutlineExpand", p.OutlineExpand);
-    w.Bool("PreviewOptions.OutlineVisible", p.OutlineVisible);
-    w.Int("PreviewOptions.OutlineWidth", p.OutlineWidth);
-    w.Int("PreviewOptions.PagesInCache", p.PagesInCache);
-    w.Bool("PreviewOptions.ShowCaptions", p.ShowCaptions);
-    w.Bool("PreviewOptions.ThumbnailVisible", p.ThumbnailVisible);
-    w.Float("PreviewOptions.Zoom", p.Zoom);
-    w.Enum("PreviewOptions.ZoomMode", p.ZoomMode);
-    const TfrxPrintOptions &o = PrintOptions;
-    w.Int("PrintOptions.Copies", o.Copies);
-    w.Bool("PrintOptions.Collate", o.Collate);
-    w.Str("PrintOptions.PageNumbers", o.PageNumbers);
-    w.Str("PrintOptions.Printer", o.Printer);
-    w.Int("PrintOptions.PrintOnSheet", o.PrintOnSheet);
-    w.Enum("PrintOptions.PrintPages", o.PrintPages);
-    w.Bool("PrintOptions.Reverse", o.Reverse);
-    w.Bool("PrintOptions.ShowDialog", o.ShowDialog);
-    const TfrxReportOptions &r = ReportOptions;
-    w.Str("ReportOptions.Author", r.Author);
-    w.Bool("ReportOptions.Compressed", r.Compressed);
-    w.Str("ReportOptions.ConnectionName", r.ConnectionName);
-    w.Float("ReportOptions.CreateDate", r.CreateDate);
-    w.Str("ReportOptions.Description.Text", r.Description.join(QLatin1String("\r\n")));
-    w.Float("ReportOptions.LastChange", r.LastChange);
-    w.Str("ReportOptions.Name", r.Name);
-    w.Str("ReportOptions.Password", r.Password);
-    w.Str("ReportOptions.VersionBuild", r.VersionBuild);
-    w.Str("ReportOptions.VersionMajor", r.VersionMajor);
-    w.Str("ReportOptions.VersionMinor", r.VersionMinor);
-    w.Str("ReportOptions.VersionRelease", r.VersionRelease);
-    w.Str("ScriptLanguage", ScriptLanguage);
-    w.Str("ScriptText.Text", ScriptText.join(QLatin1String("\r\n")));
-    w.Bool("ShowProgress", ShowProgress);
-    w.Bool("StoreInDFM", StoreInDFM);
-    w.Str("OnStartReport", OnStartReport);
-    w.Str("OnStopReport", OnStopReport);
+namespace {
+
+const PropTable<TfrxReport> &reportProps() {
+    using C = TfrxReport;
+    static const PropTable<C> table{
+        Text<C>("Version", FRX_FIELD(Version)),
+        Custom<C>("DataSetName", [](const C &o) { return o.DataSetName(); },
+                  [](C &o, const QString &v) { o.SetDataSetName(v); }, {"dataset"}),
+        Flag<C>("DotMatrixReport", FRX_FIELD(DotMatrixReport)),
+        Flag<C>("EngineOptions.ConvertNulls", FRX_FIELD(EngineOptions.ConvertNulls)),
+        Flag<C>("EngineOptions.DoublePass", FRX_FIELD(EngineOptions.DoublePass)),
+        Integer<C>("EngineOptions.MaxMemSize", FRX_FIELD(EngineOptions.MaxMemSize)),
+        Flag<C>("EngineOptions.PrintIfEmpty", FRX_FIELD(EngineOptions.PrintIfEmpty)),
+        Flag<C>("EngineOptions.SilentMode", FRX_FIELD(EngineOptions.SilentMode)),
+        Enumeration<C>("EngineOptions.NewSilentMode", FRX_FIELD(EngineOptions.NewSilentMode),
+                       {"simMessageBoxes", "simSilent", "simReThrow"}),
+        Text<C>("EngineOptions.TempDir", FRX_FIELD(EngineOptions.TempDir)),
+        Flag<C>("EngineOptions.UseFileCache", FRX_FIELD(EngineOptions.UseFileCache)),
+        Flag<C>("EngineOptions.IgnoreDevByZero", FRX_FIELD(EngineOptions.IgnoreDevByZero)),
+        Text<C>("IniFile", FRX_FIELD(IniFile)),
+        Flag<C>("OldStyleProgress", FRX_FIELD(OldStyleProgress)),
+        Flag<C>("PreviewOptions.AllowEdit", FRX_FIELD(PreviewOptions.AllowEdit)),
+        Integer<C>("PreviewOptions.Buttons", FRX_FIELD(PreviewOptions.Buttons)),
+        Flag<C>("PreviewOptions.DoubleBuffered", FRX_FIELD(PreviewOptions.DoubleBuffered)),
+        Flag<C>("PreviewOptions.Maximized", FRX_FIELD(PreviewOptions.Maximized)),
+        Flag<C>("PreviewOptions.MDIChild", FRX_FIELD(PreviewOptions.MDIChild)),
+        Flag<C>("PreviewOptions.Modal", FRX_FIELD(PreviewOptions.Modal)),
+        Flag<C>("PreviewOptions.OutlineExpand", FRX_FIELD(PreviewOptions.OutlineExpand)),
+        Flag<C>("PreviewOptions.OutlineVisible", FRX_FIELD(PreviewOptions.OutlineVisible)),
+        Integer<C>("PreviewOptions.OutlineWidth", FRX_FIELD(PreviewOptions.OutlineWidth)),
+        Integer<C>("PreviewOptions.PagesInCache", FRX_FIELD(PreviewOptions.PagesInCache)),
+        Flag<C>("PreviewOptions.ShowCaptions", FRX_FIELD(PreviewOptions.ShowCaptions)),
+        Flag<C>("PreviewOptions.ThumbnailVisible", FRX_FIELD(PreviewOptions.ThumbnailVisible)),
+        Number<C>("PreviewOptions.Zoom", FRX_FIELD(PreviewOptions.Zoom)),
+        Enumeration<C>("PreviewOptions.ZoomMode", FRX_FIELD(PreviewOptions.ZoomMode),
+                       {"zmDefault", "zmWholePage", "zmPageWidth", "zmManyPages"}),
+        Integer<C>("PrintOptions.Copies", FRX_FIELD(PrintOptions.Copies)),
+        Flag<C>("PrintOptions.Collate", FRX_FIELD(PrintOptions.Collate)),
+        Text<C>("PrintOptions.PageNumbers", FRX_FIELD(PrintOptions.PageNumbers)),
+        Text<C>("PrintOptions.Printer", FRX_FIELD(PrintOptions.Printer)),
+        Integer<C>("PrintOptions.PrintOnSheet", FRX_FIELD(PrintOptions.PrintOnSheet)),
+        Enumeration<C>("PrintOptions.PrintPages", FRX_FIELD(PrintOptions.PrintPages), {"ppAll", "ppOdd", "ppEven"}),
+        Flag<C>("PrintOptions.Reverse", FRX_FIELD(PrintOptions.Reverse)),
+        Flag<C>("PrintOptions.ShowDialog", FRX_FIELD(PrintOptions.ShowDialog)),
+        Text<C>("ReportOptions.Author", FRX_FIELD(ReportOptions.Author)),
+        Flag<C>("ReportOptions.Compressed", FRX_FIELD(ReportOptions.Compressed)),
+        Text<C>("ReportOptions.ConnectionName", FRX_FIELD(ReportOptions.ConnectionName)),
+        Number<C>("ReportOptions.CreateDate", FRX_FIELD(ReportOptions.CreateDate)),
+        Lines<C>("ReportOptions.Description.Text", FRX_FIELD(ReportOptions.Description)),
+        Number<C>("ReportOptions.LastChange", FRX_FIELD(ReportOptions.LastChange)),
+        Text<C>("ReportOptions.Name", FRX_FIELD(ReportOptions.Name)),
+        Text<C>("ReportOptions.Password", FRX_FIELD(ReportOptions.Password)),
+        Text<C>("ReportOptions.VersionBuild", FRX_FIELD(ReportOptions.VersionBuild)),
+        Text<C>("ReportOptions.VersionMajor", FRX_FIELD(ReportOptions.VersionMajor)),
+        Text<C>("ReportOptions.VersionMinor", FRX_FIELD(ReportOptions.VersionMinor)),
+        Text<C>("ReportOptions.VersionRelease", FRX_FIELD(ReportOptions.VersionRelease)),
+        Text<C>("ScriptLanguage", FRX_FIELD(ScriptLanguage)),
+        Lines<C>("ScriptText.Text", FRX_FIELD(ScriptText)),
+        Flag<C>("ShowProgress", FRX_FIELD(ShowProgress)),
+        Flag<C>("StoreInDFM", FRX_FIELD(StoreInDFM)),
+        Text<C>("OnStartReport", FRX_FIELD(OnStartReport)),
+        Text<C>("OnStopReport", FRX_FIELD(OnStopReport)),
+    };
+    return table;
 }
 
-bool TfrxReport::ReadProperty(const QString &name, const QString &value) {
-    if (TfrxComponent::ReadProperty(name, value)) return true;
-    auto b = [&](bool &t) { t = frxStrToBool(value); return true; };
-    auto i = [&](int &t) { t = static_cast<int>(frxStrToInt(value)); return true; };
-    auto s = [&](QString &t) { t = value; return true; };
-    if (Is(name, "version")) return s(Version);
-    if (Is(name, "datasetname") || Is(name, "dataset")) { SetDataSetName(value); return true; }
-    if (Is(name, "dotmatrixreport")) return b(DotMatrixReport);
-    if (name.startsWith(QLatin1String("engineoptions."))) {
-        const QString n = name.mid(14);
-        TfrxEngineOptions &e = EngineOptions;
-        if (Is(n, "convertnulls")) return b(e.ConvertNulls);
-        if (Is(n, "doublepass")) return b(e.DoublePass);
-        if (Is(n, "maxmemsize")) return i(e.MaxMemSize);
-        if (Is(n, "printifempty")) return b(e.PrintIfEmpty);
-        if (Is(n, "silentmode")) return b(e.SilentMode);
-        if (Is(n, "newsilentmode")) return ReadEnum(e.NewSilentMode, value, {"simMessageBoxes", "simSilent", "simReThrow"});
-        if (Is(n, "tempdir")) return s(e.TempDir);
-        if (Is(n, "usefilecache")) return b(e.UseFileCache);
-        if (Is(n, "ignoredevbyzero")) return b(e.IgnoreDevByZero);
-        return false;
-    }
-    if (Is(name, "inifile")) return s(IniFile);
-    if (Is(name, "oldstyleprogress")) return b(OldStyleProgress);
-    if (name.startsWith(QLatin1String("previewoptions."))) {
-        const QString n = name.mid(15);
-        TfrxPreviewOptions &p = PreviewOptions;
-        if (Is(n, "allowedit")) return b(p.AllowEdit);
-        if (Is(n, "buttons")) { p.Buttons = static_cast<quint32>(frxStrToInt(value)); return true; }
-        if (Is(n, "doublebuffered")) return b(p.DoubleBuffered);
-        if (Is(n, "maximized")) return b(p.Maximized);
-        if (Is(n, "mdichild")) return b(p.MDIChild);
-        if (Is(n, "modal")) return b(p.Modal);
-        if (Is(n, "outlineexpand")) return b(p.OutlineExpand);
-        if (Is(n, "outlinevisible")) return b(p.OutlineVisible);
-        if (Is(n, "outlinewidth")) return i(p.OutlineWidth);
-        if (Is(n, "pagesincache")) return i(p.PagesInCache);
-        if (Is(n, "showcaptions")) return b(p.ShowCaptions);
-        if (Is(n, "thumbnailvisible")) return b(p.ThumbnailVisible);
-        if (Is(n, "zoom")) { p.Zoom = frxStrToFloat(value); return true; }
-        if (Is(n, "zoommode")) return ReadEnum(p.ZoomMode, value, {"zmDefault", "zmWholePage", "zmPageWidth", "zmManyPages"});
-        return false;
-    }
-    if (name.startsWith(QLatin1String("printoptions."))) {
-        const QString n = name.mid(13);
-        TfrxPrintOptions &o = PrintOptions;
-        if (Is(n, "copies")) return i(o.Copies);
-        if (Is(n, "collate")) return b(o.Collate);
-        if (Is(n, "pagenumbers")) return s(o.PageNumbers);
-        if (Is(n, "printer")) return s(o.Printer);
-        if (Is(n, "printonsheet")) return i(o.PrintOnSheet);
-        if (Is(n, "printpages")) return ReadEnum(o.PrintPages, value, {"ppAll", "ppOdd", "ppEven"});
-        if (Is(n, "reverse")) return b(o.Reverse);
-        if (Is(n, "showdialog")) return b(o.ShowDialog);
-        return false;
-    }
-    if (name.startsWith(QLatin1String("reportoptions."))) {
-        const QString n = name.mid(14);
-        TfrxReportOptions &r = ReportOptions;
-        if (Is(n, "author")) return s(r.Author);
-        if (Is(n, "compressed")) return b(r.Compressed);
-        if (Is(n, "connectionname")) return s(r.ConnectionName);
-        if (Is(n, "createdate")) { r.CreateDate = frxStrToFloat(value); return true; }
-        if (Is(n, "description.text")) { r.Description = SplitLines(value); return true; }
-        if (Is(n, "lastchange")) { r.LastChange = frxStrToFloat(value); return true; }
-        if (Is(n, "name")) return s(r.Name);
-        if (Is(n, "password")) return s(r.Password);
-        if (Is(n, "versionbuild")) return s(r.VersionBuild);
-        if (Is(n, "versionmajor")) return s(r.VersionMajor);
-        if (Is(n, "versionminor")) return s(r.VersionMinor);
-        if (Is(n, "versionrelease")) return s(r.VersionRelease);
-        return false;
-    }
-    if (Is(name, "scriptlanguage")) return s(ScriptLanguage);
-    if (Is(name, "scripttext.text")) { ScriptText = SplitLines(value); return true; }
-    if (Is(name, "showprogress")) return b(ShowProgress);
-    if (Is(name, "storeindfm")) return b(StoreInDFM);
-    if (Is(name, "onstartreport")) return s(OnStartReport);
-    if (Is(name, "onstopreport")) return s(OnStopReport);
-    return false;
-}
+}  // namespace
+
+FRX_STORED(TfrxReport, TfrxComponent, reportProps)
+#undef FRX_STORED
 
 void TfrxReport::WriteNode(TfrxXMLItem &Item, bool SaveChildren) const {
     Item.Name = ClassName();

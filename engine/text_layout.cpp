@@ -523,6 +523,7 @@ Device DeviceOf(QPainter *canvas)
 
 void TfrxDrawText::DrawText(QPainter *Canvas, TfrxHAlign HAlign, TfrxVAlign VAlign)
 {
+    FDrawn.clear();
     if (FLines.empty() || !Canvas)
         return;
     const Device dev = DeviceOf(Canvas);
@@ -627,6 +628,7 @@ void TfrxDrawText::DrawText(QPainter *Canvas, TfrxHAlign HAlign, TfrxVAlign VAli
             break;
         }
         }
+        FDrawn.push_back({line.Text, x, y + ascent, advances});
         DrawLine(Canvas, line, x, y + ascent, t, ppem, advances);
         y += lineAdvance + SpreadShare(spread, n - 1, std::min(k, n - 2));
     }

@@ -56,6 +56,16 @@ struct TfrxWrappedLine {
     int Start = 0, End = 0;
 };
 
+// A line as the last DrawText placed it, in device pixels of its (unrotated) text area: where
+// it starts, its baseline, and each character's advance in logical order (justification and
+// Wysiwyg spreading included).
+struct TfrxDrawnLine {
+    QString Text;
+    int X = 0;
+    int Baseline = 0;
+    std::vector<int> Advances;
+};
+
 class TfrxDrawText {
 public:
     static constexpr int ReferenceDPI = 600;
@@ -95,6 +105,8 @@ public:
     void DrawText(QPainter *Canvas, TfrxHAlign HAlign, TfrxVAlign VAlign);
 
     QStringList WrappedText() const;
+    // The lines the last DrawText placed, valid until the next one.
+    const std::vector<TfrxDrawnLine> &DrawnLines() const { return FDrawn; }
     // Width of one line of text in 96-dpi pixels, measured as MaxLineWidth measures a line but
     // without any paragraph indent; the wrapped lines are left as they are.
     double TextWidth(const QString &line);
@@ -137,6 +149,7 @@ private:
     TfrxTextRect FLayout, FClip;
     double FPrintScale = 1, FScaleX = 1, FScaleY = 1;
     std::vector<TfrxWrappedLine> FLines;
+    std::vector<TfrxDrawnLine> FDrawn;
     QString FPlainText;
     // Cumulative advances of the paragraph being measured, reference dots; 32768 preallocated
     // and reused, grown only for a longer paragraph.
@@ -159,6 +172,8 @@ TfrxTextRect frxMemoTextRect(const TfrxCustomMemoView &memo, int X, int Y, int X
                              double ScaleX, double ScaleY);
 // The text rectangle at scale 1 and offset 0: where lines are broken, whatever the device.
 TfrxTextRect frxMemoLayoutRect(const TfrxCustomMemoView &memo);
+// The same for the memo drawn at another left edge and width (AutoWidth resolved in drawing).
+TfrxTextRect frxMemoLayoutRect(const TfrxCustomMemoView &memo, double absLeft, double width);
 // What the memo adds around its text, in 96-dpi pixels.
 double frxMemoVerticalExtra(const TfrxCustomMemoView &memo);
 double frxMemoHorizontalExtra(const TfrxCustomMemoView &memo);

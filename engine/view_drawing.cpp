@@ -89,15 +89,21 @@ Qt::PenStyle QtPenStyle(TfrxFrameStyle style)
 
 void TfrxView::SetupDrawing(QPainter *Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY)
 {
+    SetupDrawingAt(Canvas, ScaleX, ScaleY, OffsetX, OffsetY, AbsLeft(), AbsTop(), Width(), Height());
+}
+
+void TfrxView::SetupDrawingAt(QPainter *Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY,
+                              double AbsX, double AbsY, double AWidth, double AHeight)
+{
     FCanvas = Canvas;
     FScaleX = ScaleX;
     FScaleY = ScaleY;
     FOffsetX = OffsetX;
     FOffsetY = OffsetY;
-    FX = nint(OffsetX + ScaleX * AbsLeft());
-    FY = nint(OffsetY + ScaleY * AbsTop());
-    FX1 = nint(OffsetX + ScaleX * (AbsLeft() + Width()));
-    FY1 = nint(OffsetY + ScaleY * (AbsTop() + Height()));
+    FX = nint(OffsetX + ScaleX * AbsX);
+    FY = nint(OffsetY + ScaleY * AbsY);
+    FX1 = nint(OffsetX + ScaleX * (AbsX + AWidth));
+    FY1 = nint(OffsetY + ScaleY * (AbsY + AHeight));
     if (Frame.DropShadow) {
         FX1 -= nint(ScaleX * Frame.ShadowWidth);
         FY1 -= nint(ScaleY * Frame.ShadowWidth);
@@ -109,11 +115,16 @@ void TfrxView::SetupDrawing(QPainter *Canvas, double ScaleX, double ScaleY, doub
 
 void TfrxView::FillBackground()
 {
+    FillBackgroundWith(Color);
+}
+
+void TfrxView::FillBackgroundWith(TColor color)
+{
     if (!FCanvas)
         return;
     const QRect area(FX, FY, FDX, FDY);
-    if (Color != clNone)
-        FCanvas->fillRect(area, frxColor(Color));
+    if (color != clNone)
+        FCanvas->fillRect(area, frxColor(color));
     const Qt::BrushStyle hatch = HatchOf(BrushStyle);
     if (hatch != Qt::NoBrush && Frame.Color() != clNone) {
         FCanvas->save();
@@ -124,6 +135,11 @@ void TfrxView::FillBackground()
 }
 
 void TfrxView::PaintFrame()
+{
+    PaintFrameOf(Frame);
+}
+
+void TfrxView::PaintFrameOf(const TfrxFrame &Frame)
 {
     if (!FCanvas)
         return;
@@ -182,17 +198,18 @@ void TfrxView::Draw(QPainter *Canvas, double ScaleX, double ScaleY, double Offse
 
 void TfrxCustomLineView::Draw(QPainter *Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY)
 {
+    TfrxFrame side = Frame;
+    double width = Width(), height = Height();
     if (!Diagonal) {
-        // A straight line is one frame side: vertical when it is not wider than high.
-        if (Width() <= Height()) {
-            SetWidth(0);
-            Frame.Typ = ftLeft;
+        if (width <= height) {
+            width = 0;
+            side.Typ = ftLeft;
         } else {
-            SetHeight(0);
-            Frame.Typ = ftTop;
+            height = 0;
+            side.Typ = ftTop;
         }
     }
-    SetupDrawing(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+    SetupDrawingAt(Canvas, ScaleX, ScaleY, OffsetX, OffsetY, AbsLeft(), AbsTop(), width, height);
     if (!Canvas)
         return;
     const QColor color = frxColor(Frame.Color());
@@ -205,7 +222,7 @@ void TfrxCustomLineView::Draw(QPainter *Canvas, double ScaleX, double ScaleY, do
         Canvas->drawLine(FX, FY, FX1, FY1);
         Canvas->restore();
     } else {
-        PaintFrame();
+        PaintFrameOf(side);
     }
     if ((ArrowStart || ArrowEnd) && Frame.Color() != clNone) {
         const double dx = FX1 - FX, dy = FY1 - FY;
@@ -364,35 +381,64 @@ void TfrxSubreport::Draw(QPainter *Canvas, double ScaleX, double ScaleY, double 
 void TfrxCustomMemoView::Draw(QPainter *Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY)
 {
     ApplyDeferredMacros();
+    if (AutoWidth && !IsDesigning)
+        ApplyAutoWidth();
+    drawText(Canvas, ScaleX, ScaleY, OffsetX, OffsetY, Memo, AbsLeft(), Width(), PrintScale);
+}
+
+void TfrxCustomMemoView::DrawOutput(QPainter *Canvas, double ScaleX, double ScaleY, double OffsetX,
+                                    double OffsetY, const TfrxMemoOutput &output)
+{
+    const QStringList text = DeferredText(output.TotalPages, output.CopyNo);
+    double absLeft = AbsLeft(), width = Width();
+    if (AutoWidth && !IsDesigning) {
+        const auto [left, newWidth] = autoWidthBox(text, output.PrintScale);
+        absLeft += left - Left();
+        width = newWidth;
+    }
+    drawText(Canvas, ScaleX, ScaleY, OffsetX, OffsetY, text, absLeft, width, output.PrintScale);
+}
+
+std::pair<double, double> TfrxCustomMemoView::autoWidthBox(const QStringList &text, double printScale) const
+{
     std::lock_guard<std::recursive_mutex> lock(TfrxDrawText::Lock());
     TfrxDrawText &layout = TfrxDrawText::Global();
-    const TColor savedColor = Color;
     frxPrepareMemoLayout(layout, *this);
-    if (Highlight.Active)
-        Color = Highlight.Color;
+    const TfrxTextRect huge{0, 0, 10000, 10000};
+    layout.SetDimensions(huge, huge, printScale, 1, 1);
+    layout.SetText(text);
+    const double newWidth = layout.MaxLineWidth() + frxMemoHorizontalExtra(*this);
+    double left = Left();
+    if (HAlign == haRight)
+        left += Width() - newWidth;
+    else if (HAlign == haCenter)
+        left += (Width() - newWidth) / 2;
+    return {left, newWidth};
+}
 
-    if (AutoWidth && !IsDesigning) {
-        const TfrxTextRect huge{0, 0, 10000, 10000};
-        layout.SetDimensions(huge, huge, PrintScale, 1, 1);
-        layout.SetText(Memo);
-        const double oldWidth = Width();
-        const double newWidth = layout.MaxLineWidth() + frxMemoHorizontalExtra(*this);
-        SetWidth(newWidth);
-        if (HAlign == haRight)
-            SetLeft(Left() + oldWidth - newWidth);
-        else if (HAlign == haCenter)
-            SetLeft(Left() + (oldWidth - newWidth) / 2);
-        if (Parent())
-            Parent()->ApplyAlignment();
-    }
+void TfrxCustomMemoView::ApplyAutoWidth()
+{
+    const auto [left, width] = autoWidthBox(Memo, PrintScale);
+    SetWidth(width);
+    SetLeft(left);
+    if (Parent())
+        Parent()->ApplyAlignment();
+}
 
-    SetupDrawing(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
+void TfrxCustomMemoView::drawText(QPainter *Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY,
+                                  const QStringList &text, double absLeft, double width, double printScale)
+{
+    std::lock_guard<std::recursive_mutex> lock(TfrxDrawText::Lock());
+    TfrxDrawText &layout = TfrxDrawText::Global();
+    frxPrepareMemoLayout(layout, *this);
+
+    SetupDrawingAt(Canvas, ScaleX, ScaleY, OffsetX, OffsetY, absLeft, AbsTop(), width, Height());
     const TfrxTextRect clip = frxMemoTextRect(*this, FX, FY, FX1, FY1, ScaleX, ScaleY);
-    layout.SetDimensions(frxMemoLayoutRect(*this), clip, PrintScale, ScaleY, ScaleX);
-    layout.SetText(Memo);
+    layout.SetDimensions(frxMemoLayoutRect(*this, absLeft, width), clip, printScale, ScaleY, ScaleX);
+    layout.SetText(text);
     layout.ApplyParaBreaks(FirstParaBreak, LastParaBreak);
 
-    FillBackground();
+    FillBackgroundWith(Highlight.Active ? Highlight.Color : Color);
     PaintFrame();
     if (Canvas && Underlines && Rotation % 360 == 0 && Frame.Color() != clNone) {
         // Ruled lines at every line position down the text rectangle.
@@ -408,5 +454,4 @@ void TfrxCustomMemoView::Draw(QPainter *Canvas, double ScaleX, double ScaleY, do
     }
     if (Canvas)
         layout.DrawText(Canvas, HAlign, VAlign);
-    Color = savedColor;
 }

@@ -11,19 +11,22 @@ QString TfrxCustomMemoView::Text() const {
     return s;
 }
 
-void TfrxCustomMemoView::SetText(const QString &value) {
-    Memo.clear();
-    if (value.isEmpty()) return;
+void TfrxCustomMemoView::SetText(const QString &value) { Memo = SplitLines(value); }
+
+QStringList TfrxCustomMemoView::SplitLines(const QString &value) {
+    QStringList lines;
+    if (value.isEmpty()) return lines;
     qsizetype start = 0;
     const qsizetype n = value.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = value[i];
         if (c != u'\r' && c != u'\n') continue;
-        Memo.append(value.mid(start, i - start));
+        lines.append(value.mid(start, i - start));
         if (c == u'\r' && i + 1 < n && value[i + 1] == u'\n') ++i;
         start = i + 1;
     }
-    if (start < n) Memo.append(value.mid(start));
+    if (start < n) lines.append(value.mid(start));
+    return lines;
 }
 
 void TfrxCustomMemoView::SetDataSet(TfrxDataSet *value) {

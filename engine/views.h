@@ -14,6 +14,15 @@
 class TfrxDataSet;
 class TfrxReportPage;
 
+// What drawing a prepared memo resolves in the call rather than in the memo: the page count and
+// copy number of the deferred markers, and the printer's scale. A page the preview holds is
+// drawn by printing and read by export too, so nothing of it may be left changed by a drawing.
+struct TfrxMemoOutput {
+    int TotalPages = 0;
+    int CopyNo = 0;
+    double PrintScale = 1;
+};
+
 class TfrxView : public TfrxReportComponent {
 public:
     using TfrxReportComponent::TfrxReportComponent;
@@ -47,6 +56,14 @@ public:
     bool IsPrinting = false;  // drawn on a printer (Printable decides whether it is drawn at all)
 
 protected:
+    // The device rectangle of a box other than the view's own bounds (absolute position and
+    // size at scale 1), for views that resolve their drawn box in the drawing call.
+    void SetupDrawingAt(QPainter *Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY,
+                        double AbsX, double AbsY, double AWidth, double AHeight);
+    void FillBackgroundWith(TColor color);
+    void PaintFrameOf(const TfrxFrame &frame);
+
+    // Drawing scratch: the device rectangle and scales of the drawing under way.
     QPainter *FCanvas = nullptr;
     int FX = 0, FY = 0, FX1 = 0, FY1 = 0, FDX = 0, FDY = 0;
     int FFrameWidth = 0;
@@ -98,8 +115,18 @@ public:
     // The text with its first "[TOTALPAGES]" (any case) replaced by the page count.
     QString ComponentText() const override;
     // Replaces the first "[TotalPages#]" by TotalPages and the first "[CopyName#]" by the copy's
-    // name; called by every consumer of prepared pages before the memo is drawn or exported.
+    // name; the export driver calls it on its own copy of a page before a memo is exported.
     void ApplyDeferredMacros();
+    // The text with those markers replaced, the memo unchanged.
+    QStringList DeferredText(int totalPages, int copyNo) const;
+    // Draws the memo as output shows it: deferred markers replaced, the highlight's colour and
+    // font, an AutoWidth memo at the width its text needs. Unlike Draw, it changes nothing of
+    // the memo (beyond the drawing scratch) and leaves its siblings where they are.
+    void DrawOutput(QPainter *Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY,
+                    const TfrxMemoOutput &output);
+    // AutoWidth: the memo takes the width its text needs on one line per paragraph, keeping its
+    // right edge when right-aligned and its centre when centred; the parent realigns its views.
+    void ApplyAutoWidth();
 
     void WriteProperties(TfrxPropWriter &w) const override;
     bool ReadProperty(const QString &name, const QString &value) override;
@@ -108,6 +135,7 @@ public:
     QString Text() const;
     // Splits at CR LF, LF or CR; a final line break adds no empty line.
     void SetText(const QString &value);
+    static QStringList SplitLines(const QString &value);
 
     TfrxDataSet *DataSet() const { return FDataSet; }
     void SetDataSet(TfrxDataSet *value);
@@ -157,6 +185,11 @@ public:
     static QString ExpandText(TfrxCustomMemoView *memo, const QString &text);
 
 private:
+    // Left (relative to the parent) and width an AutoWidth memo takes for that text.
+    std::pair<double, double> autoWidthBox(const QStringList &text, double printScale) const;
+    void drawText(QPainter *Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY,
+                  const QStringList &text, double absLeft, double width, double printScale);
+
     TfrxDataSet *FDataSet = nullptr;
     QString FDataSetName;
     // Split state: the text not yet output, whether it starts inside a paragraph, and whether
@@ -183,7 +216,8 @@ public:
     explicit TfrxCustomLineView(TfrxComponent *AParent = nullptr);
     QString ClassName() const override { return QStringLiteral("TfrxCustomLineView"); }
 
-    // Only the frame side (or the diagonal) and the arrow heads.
+    // Only the frame side (or the diagonal) and the arrow heads. A straight line is drawn as one
+    // side: vertical when it is not wider than high; the line itself keeps its bounds.
     void Draw(QPainter *Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
 
     void WriteProperties(TfrxPropWriter &w) const override;

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include "listing_geometry.h"
+
 using namespace frx;
 
 namespace {
@@ -139,10 +141,10 @@ TEST(FreeSpace, FootersAndRememberedHeight)
         double want;
     };
     const std::vector<Case> cases = {
-        {{831.4966, 22.67718, 0, 0, false}, 808.81942},
-        {{831.4966, 22.67718, 0, 141.06308, false}, 667.75634},
-        {{831.4966, 22.67718, 30, 100, false}, 701.4966},  // remembered height wins
-        {{831.4966, 22.67718, 0, 5000, true}, 1000000},
+        {{listing::PrintableHeight, listing::FooterHeight, 0, 0, false}, listing::FooterTop},
+        {{listing::PrintableHeight, listing::FooterHeight, 0, 141.06308, false}, 667.75634},
+        {{listing::PrintableHeight, listing::FooterHeight, 30, 100, false}, 701.4966},  // remembered height wins
+        {{listing::PrintableHeight, listing::FooterHeight, 0, 5000, true}, 1000000},
     };
     for (const Case &c : cases)
         EXPECT_NEAR(freeSpace(c.in), c.want, 1e-9) << c.in.curY;
@@ -150,12 +152,12 @@ TEST(FreeSpace, FootersAndRememberedHeight)
 
 TEST(Placement, ExactFitStaysSlightlyTallerMoves)
 {
-    const double page = 831.4966 - 22.67718;
+    const double page = listing::PrintableHeight - listing::FooterHeight;
     // CurY after the title, the group heading and 14 rows, summed as the engine sums them.
-    double curY = 52.91342 + 88.14966;
+    double curY = listing::TitleHeight + listing::HeadingHeight;
     for (int i = 0; i < 14; ++i)
-        curY += 46.13389;
-    const double space = freeSpace({831.4966, 22.67718, 0, curY, false});
+        curY += listing::RowHeight;
+    const double space = freeSpace({listing::PrintableHeight, listing::FooterHeight, 0, curY, false});
 
     struct Case {
         double height;
@@ -166,7 +168,7 @@ TEST(Placement, ExactFitStaysSlightlyTallerMoves)
     const std::vector<Case> cases = {
         {space, false, false, Placement::Here},
         {space + 0.0001, false, false, Placement::NewPage},
-        {46.13389, false, false, Placement::NewPage},  // a 15th row does not fit ...
+        {listing::RowHeight, false, false, Placement::NewPage},  // a 15th row does not fit ...
         {space + 0.0001, true, false, Placement::Split},
         {space + 0.0001, true, true, Placement::NewPage},  // a keep moves instead of splitting
         {page + 1, false, true, Placement::Split},          // taller than a page: always split
@@ -209,9 +211,9 @@ TEST(BreaksBefore, FirstRecordNeverBreaks)
 
 TEST(Keep, AbandonedWhenItCannotFitOnAnEmptyPage)
 {
-    EXPECT_FALSE(keepAbandoned(700, 400, 100, 808.81942));
-    EXPECT_TRUE(keepAbandoned(800, 0, 46.13389, 808.81942));
-    EXPECT_FALSE(keepAbandoned(762.68553, 0, 46.13389, 808.81942));  // exactly a page
+    EXPECT_FALSE(keepAbandoned(700, 400, 100, listing::FooterTop));
+    EXPECT_TRUE(keepAbandoned(800, 0, listing::RowHeight, listing::FooterTop));
+    EXPECT_FALSE(keepAbandoned(762.68553, 0, listing::RowHeight, listing::FooterTop));  // exactly a page
 }
 
 TEST(HeaderItems, ReprintRules)
@@ -317,5 +319,103 @@ TEST(ShiftLists, ChildrenFollowTheNearestObjectAbove)
         ASSERT_EQ(tops.size(), c.tops.size());
         for (size_t i = 0; i < tops.size(); ++i)
             EXPECT_NEAR(tops[i], c.tops[i], 1e-9) << c.what << " object " << i;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Splitting a band over pages. A splittable piece here is text of equal lines: the part that
+// fits into a room is its whole lines that fit (with atLeastOne, one line at least).
+
+namespace {
+
+struct SplitCase {
+    const char *why;
+    double space;
+    bool freshPage;
+    std::vector<SplitPiece> pieces;
+    std::vector<double> lineHeight;  // per piece; 0 for pieces that do not split
+    std::vector<SplitShare> share;
+    std::vector<double> height;
+    double bandHeight;
+    double used;
+    std::vector<int> asked;  // the pieces measured, in order
+};
+
+}  // namespace
+
+TEST(SplitPage, WhatGoesOnThePage)
+{
+    using S = SplitShare;
+    const SplitCase cases[] = {
+        {"a view that fits goes whole; the page's room is used up to its end", 100, false,
+         {{0, 50, false}}, {0}, {S::Whole}, {50}, 50, 100, {}},
+        {"a memo crossing the page's end is cut after its last whole line (4 x 20 in 90) and its "
+         "part reaches down to the cut",
+         100, false, {{10, 200, true}}, {20}, {S::Cut}, {90}, 100, 100, {0}},
+        {"a view too tall that cannot split waits; one beside it that fits goes", 100, false,
+         {{0, 5, false}, {10, 200, false}}, {0, 0}, {S::Whole, S::Rest}, {5, 200}, 5, 100, {}},
+        {"a memo starting below the page's end waits and is not even measured", 100, false,
+         {{120, 50, true}}, {20}, {S::Rest}, {50}, 0, 100, {}},
+        {"no whole line fits into the 10 pixels left: the memo waits", 100, false,
+         {{90, 50, true}}, {20}, {S::Rest}, {50}, 0, 100, {0}},
+        {"nothing fits on a page that holds nothing else of the band: the topmost memo goes "
+         "anyway with one line, or the band would move from page to page forever",
+         10, true, {{0, 50, true}}, {20}, {S::Cut}, {20}, 20, 20, {0, 0}},
+        {"the same with a view that cannot split: it goes whole and overflows", 10, true,
+         {{0, 50, false}}, {0}, {S::Whole}, {50}, 50, 50, {}},
+        {"on a fresh page with 5 pixels above the topmost view there is room to gain by lifting "
+         "it: nothing is forced",
+         10, true, {{5, 50, false}}, {0}, {S::Rest}, {50}, 0, 10, {}},
+        {"a page already full (space negative) takes no room, so nothing moves down", -5, false,
+         {{0, 10, false}}, {0}, {S::Rest}, {10}, 0, 0, {}},
+        {"two memos cut side by side end level at the cut (40 and 45 reach down to 50)", 50, false,
+         {{0, 100, true}, {0, 100, true}}, {20, 15}, {S::Cut, S::Cut}, {50, 50}, 50, 50, {0, 1}},
+    };
+    for (const SplitCase &c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<int> asked;
+        const SplitMeasure measure = [&](std::size_t i, double room, bool atLeastOne) {
+            asked.push_back(int(i));
+            const double line = c.lineHeight[i];
+            const int lines = int((room + 1e-9) / line);
+            if (lines >= 1)
+                return std::min(lines * line, c.pieces[i].height);
+            return atLeastOne ? line : 0.0;
+        };
+        const SplitPage page = splitPage(c.space, c.freshPage, c.pieces, measure);
+        EXPECT_EQ(page.share, c.share);
+        EXPECT_EQ(page.height, c.height);
+        EXPECT_DOUBLE_EQ(page.bandHeight, c.bandHeight);
+        EXPECT_DOUBLE_EQ(page.used, c.used);
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
+TEST(SplitPage, RestOfACutView)
+{
+    struct Case {
+        const char *why;
+        double used, top, box, part, restContent;
+        double restHeight, growth;
+    };
+    const Case cases[] = {
+        {"the rest needs more than the box left below the cut: the box grows by the difference, "
+         "which pushes the views below it",
+         100, 10, 150, 90, 120, 120, 60},
+        {"a box taller than its text keeps the box below the cut (300 − 100), not just the 20 "
+         "pixels of text, so the views below keep their distance",
+         100, 0, 300, 100, 20, 200, 0},
+        {"text that ends exactly with the box leaves the views below where they were", 100, 0, 200,
+         100, 100, 100, 0},
+        {"the part stopped short of the page's end (used 120, part 90 from 10): the rest starts at "
+         "the used room and the box grows by the gap",
+         120, 10, 150, 90, 60, 60, 20},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        const CutRest r = restOfCut(c.used, c.top, c.box, c.part, c.restContent);
+        EXPECT_DOUBLE_EQ(r.top, c.used);
+        EXPECT_DOUBLE_EQ(r.height, c.restHeight);
+        EXPECT_DOUBLE_EQ(r.growth, c.growth);
     }
 }

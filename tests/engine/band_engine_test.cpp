@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "listing_geometry.h"
+
 #include <memory>
 
 namespace {
@@ -135,14 +137,14 @@ TEST(BandEngine, TitleFooterPageNumbersAndPageLevelLine)
     Relatorio r;
     Linhas dados(QStringLiteral("Dados"), {QStringLiteral("G"), QStringLiteral("N")}, numeradas(40));
     r.use(dados.ds);
-    auto *title = r.band<TfrxReportTitle>("Titulo", 10, 52.91342);
+    auto *title = r.band<TfrxReportTitle>("Titulo", 10, listing::TitleHeight);
     r.memo(title, "MemoTitulo", QStringLiteral("TÍTULO"));
-    auto *md = r.band<TfrxMasterData>("Linha", 200, 46.13389);
+    auto *md = r.band<TfrxMasterData>("Linha", 200, listing::RowHeight);
     md->SetDataSet(&dados.ds);
     auto *m = r.memo(md, "Numero", QString());
     m->SetDataSet(&dados.ds);
     m->DataField = QStringLiteral("N");
-    auto *footer = r.band<TfrxPageFooter>("Rodape", 400, 22.67718);
+    auto *footer = r.band<TfrxPageFooter>("Rodape", 400, listing::FooterHeight);
     r.memo(footer, "Page", QStringLiteral("[Page]/[TotalPages#]"));
     auto *line = new TfrxLineView(r.page);
     line->SetName(QStringLiteral("Regua"));
@@ -180,9 +182,9 @@ TEST(BandEngine, BandExactlyAsHighAsTheSpaceLeftStays)
         Linhas dados(QStringLiteral("Dados"), {QStringLiteral("G"), QStringLiteral("N")}, numeradas(1));
         r.use(dados.ds);
         r.band<TfrxReportTitle>("Titulo", 10, 100);
-        auto *footer = r.band<TfrxPageFooter>("Rodape", 400, 22.67718);
+        auto *footer = r.band<TfrxPageFooter>("Rodape", 400, listing::FooterHeight);
         (void)footer;
-        auto *md = r.band<TfrxMasterData>("Linha", 200, 831.4966 - 22.67718 - 100 + extra);
+        auto *md = r.band<TfrxMasterData>("Linha", 200, listing::PrintableHeight - listing::FooterHeight - 100 + extra);
         md->SetDataSet(&dados.ds);
         ASSERT_TRUE(frxPrepareReport(&r.report, true));
         EXPECT_EQ(r.pages.Count(), extra == 0 ? 1 : 2) << "extra " << extra;
@@ -237,14 +239,14 @@ TEST(BandEngine, GroupHeadingAtTheBottomOfAPage)
         rows.push_back(l);
     Linhas dados(QStringLiteral("Dados"), {QStringLiteral("G"), QStringLiteral("N")}, rows);
     r.use(dados.ds);
-    r.band<TfrxReportTitle>("Titulo", 10, 52.91342);
+    r.band<TfrxReportTitle>("Titulo", 10, listing::TitleHeight);
     auto *gh = r.band<TfrxGroupHeader>("Grupo", 100, 20);
     gh->Condition = QStringLiteral("Dados.\"G\"");
     auto *m = r.memo(gh, "NomeGrupo", QString());
     m->SetDataSet(&dados.ds);
     m->DataField = QStringLiteral("G");
-    r.band<TfrxMasterData>("Linha", 200, 46.13389)->SetDataSet(&dados.ds);
-    r.band<TfrxPageFooter>("Rodape", 400, 22.67718);
+    r.band<TfrxMasterData>("Linha", 200, listing::RowHeight)->SetDataSet(&dados.ds);
+    r.band<TfrxPageFooter>("Rodape", 400, listing::FooterHeight);
 
     ASSERT_TRUE(frxPrepareReport(&r.report, true)) << r.report.Errors().join('\n').toStdString();
     ASSERT_EQ(r.pages.Count(), 2);
@@ -268,13 +270,13 @@ TEST(BandEngine, EmptyDataPrintsNoHeadingsAndNoHeader)
     Linhas contagem(QStringLiteral("Contagem"), {QStringLiteral("G"), QStringLiteral("N")}, {});
     r.use(vazia.ds);
     r.use(contagem.ds);
-    r.band<TfrxReportTitle>("Titulo", 10, 52.91342);
-    auto *gh = r.band<TfrxGroupHeader>("Grupo", 100, 88.14966);
+    r.band<TfrxReportTitle>("Titulo", 10, listing::TitleHeight);
+    auto *gh = r.band<TfrxGroupHeader>("Grupo", 100, listing::HeadingHeight);
     gh->Condition = QStringLiteral("Vazia.\"G\"");
-    r.band<TfrxMasterData>("Linha", 200, 46.13389)->SetDataSet(&vazia.ds);
+    r.band<TfrxMasterData>("Linha", 200, listing::RowHeight)->SetDataSet(&vazia.ds);
     r.band<TfrxHeader>("Cabecalho", 300, 37.7953);
     r.band<TfrxMasterData>("Conta", 350, 23.23624)->SetDataSet(&contagem.ds);
-    r.band<TfrxPageFooter>("Rodape", 400, 22.67718);
+    r.band<TfrxPageFooter>("Rodape", 400, listing::FooterHeight);
     ASSERT_TRUE(frxPrepareReport(&r.report, true)) << r.report.Errors().join('\n').toStdString();
     ASSERT_EQ(r.pages.Count(), 1);
     EXPECT_EQ(r.bandsOn(0), (QStringList{QStringLiteral("Titulo"), QStringLiteral("Rodape")}));
@@ -287,10 +289,10 @@ TEST(BandEngine, SecondRunStartsFromTheDesign)
     Relatorio r;
     Linhas dados(QStringLiteral("Dados"), {QStringLiteral("G"), QStringLiteral("N")}, numeradas(20));
     r.use(dados.ds);
-    auto *md = r.band<TfrxMasterData>("Linha", 200, 46.13389);
+    auto *md = r.band<TfrxMasterData>("Linha", 200, listing::RowHeight);
     md->SetDataSet(&dados.ds);
     r.memo(md, "Texto", QStringLiteral("Nº [Dados.\"N\"]"));
-    r.band<TfrxPageFooter>("Rodape", 400, 22.67718);
+    r.band<TfrxPageFooter>("Rodape", 400, listing::FooterHeight);
 
     ASSERT_TRUE(frxPrepareReport(&r.report, true));
     const QStringList first = r.dump();
@@ -319,7 +321,7 @@ TEST(BandEngine, PrepareThenShowReportPreparesTwice)
     Relatorio r;
     Linhas dados(QStringLiteral("Dados"), {QStringLiteral("G"), QStringLiteral("N")}, numeradas(40));
     r.use(dados.ds);
-    r.band<TfrxMasterData>("Linha", 200, 46.13389)->SetDataSet(&dados.ds);
+    r.band<TfrxMasterData>("Linha", 200, listing::RowHeight)->SetDataSet(&dados.ds);
 
     int shown = 0, pagesWhenShowStarted = -1, pagesAtClose = -1;
     TfrxPreviewHost host;

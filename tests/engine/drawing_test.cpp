@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "listing_geometry.h"
+
 #include <memory>
 #include <ostream>
 #include <set>
@@ -125,7 +127,7 @@ TEST_F(Drawing, MemoHeightsAndWidths)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        auto memo = Memo(2, 0, 211.65368, 30.23624, QString(), c.size);
+        auto memo = Memo(listing::Product.left, listing::Product.top, listing::Product.width, listing::Product.height, QString(), c.size);
         memo->Memo = c.text;
         memo->Frame.Typ = c.typ;
         EXPECT_EQ(memo->CalcHeight(), c.expected);
@@ -157,7 +159,7 @@ TEST_F(Drawing, AutoWidthKeepsTheRightEdgeOfARightAlignedMemo)
 // The listing's code column: 49.13389 pixels at 475.46475; drawn with the page 450 pixels left.
 TEST_F(Drawing, TwoDigitCodeIsOneCentredLine)
 {
-    auto memo = Memo(475.46475, 3.77953, 49.13389, 18.89765, "60", 10, haCenter);
+    auto memo = Memo(listing::Code.left, listing::Code.top, listing::Code.width, listing::Code.height, "60", 10, haCenter);
     const QImage image = Draw(*memo, 100, 30, 1, -450, 0);
     EXPECT_EQ(TfrxDrawText::Global().WrappedText(), QStringList{"60"});
     const QRect ink = InkBox(image);
@@ -171,7 +173,7 @@ TEST_F(Drawing, TwoDigitCodeIsOneCentredLine)
 // get the same lines, and Wysiwyg keeps each line's device width proportional.
 TEST_F(Drawing, SameLinesAtEveryZoomAndInPrint)
 {
-    auto memo = Memo(2, 0, 211.65368, 300, kDescription + " E MAIS ALGUMAS PALAVRAS AQUI", 9);
+    auto memo = Memo(listing::Product.left, listing::Product.top, listing::Product.width, 300, kDescription + " E MAIS ALGUMAS PALAVRAS AQUI", 9);
     memo->SetHeight(80);
     QStringList reference;
     QRect firstLineAt1;
@@ -205,7 +207,7 @@ TEST_F(Drawing, SameLinesAtEveryZoomAndInPrint)
 // The product column holds two 9-point lines; the rest is laid out and cut at the memo's edge.
 TEST_F(Drawing, ProductMemoClipsLinesBeyondItsHeight)
 {
-    auto memo = Memo(2, 0, 211.65368, 30.23624, kDescription + " E MAIS UMA LINHA", 9);
+    auto memo = Memo(listing::Product.left, listing::Product.top, listing::Product.width, listing::Product.height, kDescription + " E MAIS UMA LINHA", 9);
     const QImage image = Draw(*memo, 240, 60);
     EXPECT_GE(TfrxDrawText::Global().WrappedText().size(), 3);
     const QRect ink = InkBox(image);
@@ -240,17 +242,50 @@ TEST_F(Drawing, HorizontalAndVerticalAlignment)
     }
 }
 
+// The drawn lines as golden text, one line per drawn line: start, baseline, the text and each
+// character's advance in device pixels. Justification hands the room left over to the blanks,
+// the remainder one pixel each from the first blank, so a justified line ends exactly at the
+// text rectangle's right edge (148 = 150 − GapX); the paragraph's last line is not stretched.
+QString DrawnLines()
+{
+    QString out;
+    for (const TfrxDrawnLine &line : TfrxDrawText::Global().DrawnLines()) {
+        int end = line.X;
+        QStringList advances;
+        for (int a : line.Advances) {
+            advances << QString::number(a);
+            end += a;
+        }
+        out += QStringLiteral("%1..%2 y%3 \"%4\" %5\n")
+                   .arg(line.X)
+                   .arg(end)
+                   .arg(line.Baseline)
+                   .arg(line.Text, advances.join(u' '));
+    }
+    return out;
+}
+
 TEST_F(Drawing, BlockAlignmentJustifiesAllButTheLastLine)
 {
-    auto memo = Memo(0, 0, 150, 60, "AAA BB CCCC DD EEE FF GGGG", 10, haBlock);
-    const QImage image = Draw(*memo, 160, 70);
-    const QStringList lines = TfrxDrawText::Global().WrappedText();
-    ASSERT_GE(lines.size(), 2);
-    const QRect first = InkBox(image, QRect(0, 0, 160, 14));
-    EXPECT_NEAR(first.right(), 150 - 2, 2);  // reaches the right edge of the text rectangle
-    const int lastTop = nint(1 + (lines.size() - 1) * 15.28);
-    const QRect last = InkBox(image, QRect(0, lastTop, 160, 14));
-    EXPECT_LT(last.right(), 140);            // the paragraph's last line stays left-aligned
+    struct Case {
+        double width;
+        const char *lines;
+    };
+    const Case cases[] = {
+        // 4 pixels a blank and 2 left over: the first two blanks take one more each, and the
+        // line ends at the right edge, 147 = 148 − GapX + 1.
+        {148, "2..147 y13 \"AAA BB CCCC DD EEE\" 9 9 9 5 9 9 5 9 9 9 9 4 9 9 4 9 9 10\n"
+              "2..64 y29 \"FF GGGG\" 8 8 4 11 10 10 11\n"},
+        // Two pixels wider: the room divides evenly.
+        {150, "2..149 y13 \"AAA BB CCCC DD EEE\" 9 9 9 5 9 9 5 9 9 9 9 5 9 9 5 9 9 10\n"
+              "2..64 y29 \"FF GGGG\" 8 8 4 11 10 10 11\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        auto memo = Memo(0, 0, c.width, 60, "AAA BB CCCC DD EEE FF GGGG", 10, haBlock);
+        Draw(*memo, 160, 70);
+        EXPECT_EQ(DrawnLines(), QString::fromLatin1(c.lines));
+    }
 }
 
 TEST_F(Drawing, UnderlinedFontRulesExactlyTheLineWidth)

@@ -5,7 +5,7 @@
 #include "engine/bands.h"
 #include "engine/datasets.h"
 #include "engine/pages.h"
-#include "engine/preview_pages.h"
+#include "engine/preview_pages_writer_p.h"
 #include "engine/report.h"
 #include "engine/views.h"
 #include "platform/erro/Erro.h"
@@ -80,6 +80,7 @@ struct ThreePages {
     TfrxReportPage *page = new TfrxReportPage(&report);
 
     ThreePages() {
+        TfrxPreviewPagesWriter fill(pages);
         page->SetName("Page1");
         auto *header = new TfrxPageHeader(page);
         header->SetName("PageHeader1");
@@ -96,21 +97,21 @@ struct ThreePages {
         auto *number = new TfrxMemoView(footer);
         number->SetName("PageNo");
         number->SetBounds(0, 0, 100, 18);
-        pages.BeginRun();
-        pages.AddSourcePage(page);
-        pages.BeginPass();
+        fill.BeginRun();
+        fill.AddSourcePage(page);
+        fill.BeginPass();
         for (int i = 0; i < 3; ++i) {
-            pages.AddPage(page);
+            fill.AddPage(page);
             header->SetTop(0);
-            pages.AddObject(header);
+            fill.AddObject(header);
             data->SetTop(20);
             cell->SetText(QStringLiteral("linha %1").arg(i + 1));
-            pages.AddObject(data);
+            fill.AddObject(data);
             footer->SetTop(1000);
             number->SetText(QStringLiteral("%1/[TotalPages#]").arg(pages.LogicalPageNumber()));
-            pages.AddObject(footer);
+            fill.AddObject(footer);
         }
-        pages.EndRun();
+        fill.EndRun();
     }
 };
 
@@ -118,7 +119,7 @@ TEST(ExportDriver, PageSelectionExportsOnlyThatPageBetweenOneBeginAndOneEnd) {
     ThreePages t;
     RecordingFilter filter;
     filter.PageNumbers = "2";
-    EXPECT_TRUE(t.pages.Export(&filter));
+    EXPECT_TRUE(frxExportPages(&t.pages, &filter));
     // A4 with 10 mm margins: the background covers the printable area at the margins.
     const double m = 10 * fr01cm;
     const QStringList expected = {
@@ -143,7 +144,7 @@ TEST(ExportDriver, BeginExportFalseEndsQuietly) {
     filter.beginResult = false;
     bool fired = false;
     filter.OnBeginExport = [&](TfrxCustomExportFilter *) { fired = true; };
-    EXPECT_TRUE(t.pages.Export(&filter));
+    EXPECT_TRUE(frxExportPages(&t.pages, &filter));
     EXPECT_TRUE(fired);
     EXPECT_EQ(filter.calls, QStringList{"BeginExport"});
     EXPECT_TRUE(t.report.Errors().isEmpty());
@@ -154,9 +155,9 @@ TEST(ExportDriver, CancelledOptionsDialogExportsNothing) {
     RecordingFilter filter;
     filter.ShowDialog = true;
     filter.dialogResult = 2;
-    EXPECT_FALSE(t.pages.Export(&filter));
+    EXPECT_FALSE(frxExportPages(&t.pages, &filter));
     EXPECT_EQ(filter.calls, QStringList{"ShowOptionsDialog"});
-    EXPECT_FALSE(t.pages.Export(nullptr));
+    EXPECT_FALSE(frxExportPages(&t.pages, nullptr));
 }
 
 TEST(ExportDriver, FailureStillEndsPageAndExportAndIsReported) {
@@ -166,7 +167,7 @@ TEST(ExportDriver, FailureStillEndsPageAndExportAndIsReported) {
     filter.failOn = "PageHeader1";
     filter.PageNumbers = "1-2";
     try {
-        t.pages.Export(&filter);
+        frxExportPages(&t.pages, &filter);
         ADD_FAILURE() << "no error raised";
     } catch (const Erro &e) {
         EXPECT_EQ(e.mensagem(), QString::fromUtf8("Erro(s) encontrado(s):\r\nfalha ao exportar PageHeader1"));
@@ -179,7 +180,7 @@ TEST(ExportDriver, FailureStillEndsPageAndExportAndIsReported) {
     t.report.EngineOptions.NewSilentMode = simSilent;
     RecordingFilter quiet;
     quiet.failOn = "Cell";
-    EXPECT_FALSE(t.pages.Export(&quiet));
+    EXPECT_FALSE(frxExportPages(&t.pages, &quiet));
     EXPECT_EQ(quiet.calls.last(), "EndExport");
 }
 
@@ -187,13 +188,13 @@ TEST(ExportDriver, TerminatedStopsAfterThePageAndSuppressKeepsFirstHeaderLastFoo
     ThreePages t;
     RecordingFilter filter;
     filter.stopOn = "Cell";
-    EXPECT_TRUE(t.pages.Export(&filter));
+    EXPECT_TRUE(frxExportPages(&t.pages, &filter));
     EXPECT_EQ(filter.calls.filter("Page ").join(","), "BeginPage 0,EndPage 0");
     EXPECT_EQ(filter.calls.last(), "EndExport");
 
     RecordingFilter suppress;
     suppress.SuppressPageHeadersFooters = true;
-    EXPECT_TRUE(t.pages.Export(&suppress));
+    EXPECT_TRUE(frxExportPages(&t.pages, &suppress));
     EXPECT_EQ(suppress.calls.filter("PageHeader1").size(), 1);
     EXPECT_EQ(suppress.calls.filter("PageFooter1").size(), 1);
     const int footerAt = suppress.calls.indexOf("  PageFooter1");
@@ -216,15 +217,22 @@ TEST(ExportDriver, CurrentPageOnlyTakesThePageOfThePreview) {
     ThreePages t;
     ShownPage preview;
     t.pages.Preview = &preview;
+    TfrxReportPage *shown = t.pages.GetPage(2);
     RecordingFilter filter;
     filter.CurPage = true;
-    EXPECT_TRUE(t.pages.Export(&filter));
+    EXPECT_TRUE(frxExportPages(&t.pages, &filter));
     EXPECT_EQ(filter.PageNumbers, "3");
     EXPECT_EQ(filter.calls.filter("Page ").join(","), "BeginPage 2,EndPage 2");
+    EXPECT_TRUE(filter.calls.contains("  PageNo = 3/3"));
     EXPECT_EQ(preview.events, QStringList({"Lock", "Unlock", "Refresh"}));
-    // The page the preview shows is back at the paper's origin.
-    EXPECT_EQ(t.pages.GetPage(2)->Left(), 0);
-    EXPECT_EQ(t.pages.GetPage(2)->Top(), 0);
+    // The page the preview shows is the same object, untouched: at the paper's origin and
+    // with its marker, so the next drawing and the next count are right.
+    EXPECT_EQ(t.pages.GetPage(2), shown);
+    EXPECT_EQ(shown->Left(), 0);
+    EXPECT_EQ(shown->Top(), 0);
+    auto *number = dynamic_cast<TfrxMemoView *>(shown->FindObject("PageNo"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->Memo, QStringList{"3/[TotalPages#]"});
     t.pages.Preview = nullptr;
 }
 

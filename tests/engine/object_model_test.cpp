@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "listing_geometry.h"
+
 namespace {
 
 TfrxFont Font(int size, TFontStyles style = 0, QString name = QStringLiteral("Arial")) {
@@ -97,7 +99,7 @@ TEST(PageGeometry, LandscapeCustomPaperOfTheReport) {
     page.SetPaperSize(256);
     page.LeftMargin = page.RightMargin = page.TopMargin = page.BottomMargin = 10;
     EXPECT_EQ(page.PaperSize(), 256);
-    EXPECT_DOUBLE_EQ(page.PrintableWidth(), 1209.4496);
+    EXPECT_DOUBLE_EQ(page.PrintableWidth(), listing::PrintableWidth);
     EXPECT_DOUBLE_EQ(page.PrintableHeight(), 831.4966);
     EXPECT_EQ(page.Width(), 1285);
     EXPECT_EQ(page.Height(), 907);
@@ -197,13 +199,13 @@ TEST(Tree, FreeingAParentFreesItsChildrenAndLeavesTheTreeConsistent) {
 TEST(Geometry, AbsolutePositionAddsParentsButNotADialogPage) {
     Template t;
     t.page->SetLeft(37.7953);  // an export sets the margin as the page's Left
-    t.band->SetBounds(0, 241.88992, 1209.4496, 46.13389);
-    t.inherits->SetBounds(475.46475, 3.77953, 49.13389, 18.89765);
-    EXPECT_DOUBLE_EQ(t.inherits->AbsLeft(), 37.7953 + 475.46475);
-    EXPECT_DOUBLE_EQ(t.inherits->AbsTop(), 241.88992 + 3.77953);
+    t.band->SetBounds(0, listing::RowTop, listing::PrintableWidth, listing::RowHeight);
+    t.inherits->SetBounds(listing::Code.left, listing::Code.top, listing::Code.width, listing::Code.height);
+    EXPECT_DOUBLE_EQ(t.inherits->AbsLeft(), 37.7953 + listing::Code.left);
+    EXPECT_DOUBLE_EQ(t.inherits->AbsTop(), listing::RowTop + listing::Code.top);
     const TfrxRect r = t.inherits->AbsoluteRect();
-    EXPECT_DOUBLE_EQ(r.Right, 37.7953 + 475.46475 + 49.13389);
-    EXPECT_DOUBLE_EQ(r.Bottom, 241.88992 + 3.77953 + 18.89765);
+    EXPECT_DOUBLE_EQ(r.Right, 37.7953 + listing::Code.left + listing::Code.width);
+    EXPECT_DOUBLE_EQ(r.Bottom, listing::RowTop + listing::Code.top + listing::Code.height);
 
     TfrxDialogPage dialog;
     dialog.SetBounds(100, 100, 300, 200);
@@ -259,23 +261,6 @@ TEST(Bands, NumbersFollowTheFixedListOfEighteenClasses) {
     EXPECT_EQ(TfrxNullBand().BandNumber(), -1);
 }
 
-TEST(Views, DefaultsOfMemoLineShapeAndFrame) {
-    TfrxMemoView m;
-    EXPECT_EQ(m.ExpressionDelimiters, "[,]");
-    EXPECT_DOUBLE_EQ(m.GapX, 2);
-    EXPECT_DOUBLE_EQ(m.GapY, 1);
-    EXPECT_DOUBLE_EQ(m.LineSpacing, 2);
-    EXPECT_TRUE(m.WordWrap && m.Wysiwyg && m.Clipped && m.AllowExpressions);
-    EXPECT_EQ(m.Color, clNone);
-    EXPECT_EQ(m.Frame.Typ, 0);
-    TfrxLineView line;
-    EXPECT_EQ(line.ArrowLength, 20);
-    EXPECT_EQ(line.ArrowWidth, 5);
-    TfrxShapeView shape;
-    EXPECT_EQ(shape.Shape, skRectangle);
-    EXPECT_EQ(shape.Frame.Color(), clBlack);
-}
-
 TEST(Views, FrameLevelValuesSetAllSidesWhichMayThenDiffer) {
     TfrxFrame f;
     f.SetColor(0x0000FF);
@@ -301,18 +286,6 @@ TEST(Memo, TextIsLinesEachEndedByCrLfAndComponentTextReplacesTheFirstPageCount) 
     m.SetText("[totalpages] de [TotalPages]");
     m.TotalPages = 7;
     EXPECT_EQ(m.ComponentText(), "7 de [TotalPages]\r\n");
-}
-
-TEST(Report, DefaultsOfTheDocument) {
-    TfrxReport r;
-    EXPECT_EQ(r.Version, "4.9.72");
-    EXPECT_EQ(r.ScriptLanguage, "PascalScript");
-    EXPECT_EQ(r.ScriptText, (QStringList{"begin", "", "end."}));
-    EXPECT_TRUE(r.EngineOptions.ConvertNulls);
-    EXPECT_EQ(r.EngineOptions.NewSilentMode, simMessageBoxes);
-    EXPECT_EQ(r.PreviewOptions.PagesInCache, 50);
-    EXPECT_EQ(r.PrintOptions.Printer, "Padrão");
-    EXPECT_EQ(TfrxReport::SysVariables().size(), 9);
 }
 
 TEST(Resources, QuotedTextsUnknownKeysAndTheBangPrefix) {

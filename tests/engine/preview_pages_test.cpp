@@ -1,4 +1,4 @@
-#include "engine/preview_pages.h"
+#include "engine/preview_pages_writer_p.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -8,11 +8,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "listing_geometry.h"
+
 #include "engine/bands.h"
 #include "engine/datasets.h"
 #include "engine/page_cache.h"
 #include "engine/pages.h"
 #include "engine/report.h"
+#include "engine/text_layout.h"
 #include "engine/views.h"
 #include "engine/xml_tree.h"
 #include "platform/erro/Erro.h"
@@ -40,8 +43,8 @@ struct Fixture {
 
         title = new TfrxReportTitle(page);
         title->SetName(QStringLiteral("ReportTitle1"));
-        title->SetBounds(0, 18.89765, 1209.4496, 52.91342);
-        titleMemo = memo(title, "Memo1", 0, 0.77953, 1209.4496, 18.89765,
+        title->SetBounds(0, listing::TitleTop, listing::PrintableWidth, listing::TitleHeight);
+        titleMemo = memo(title, "Memo1", 0, 0.77953, listing::PrintableWidth, listing::LineHeight,
                          QString::fromUtf8("RELATÓRIO DE INCONSISTÊNCIAS TRIBUTÁRIAS"));
         TfrxFont bold;
         bold.Style = fsBold;
@@ -50,18 +53,20 @@ struct Fixture {
 
         data = new TfrxMasterData(page);
         data->SetName(QStringLiteral("MasterData1"));
-        data->SetBounds(0, 241.88992, 1209.4496, 46.13389);
-        product = memo(data, "frxDBListagemPRODUTO", 2, 0, 211.65368, 30.23624,
+        data->SetBounds(0, listing::RowTop, listing::PrintableWidth, listing::RowHeight);
+        product = memo(data, "frxDBListagemPRODUTO", listing::Product.left, listing::Product.top,
+                       listing::Product.width, listing::Product.height,
                        QStringLiteral("[frxDBListagem.\"PRODUTO\"]"));
         TfrxFont nine;
         nine.Size = 9;
         product->SetFont(nine);
-        cst = memo(data, "frxDBListagemCST", 475.46475, 3.77953, 49.13389, 18.89765,
+        cst = memo(data, "frxDBListagemCST", listing::Code.left, listing::Code.top, listing::Code.width,
+                   listing::Code.height,
                    QStringLiteral("[frxDBListagem.\"CST\"]"));
         cst->HAlign = haCenter;
         rule = new TfrxLineView(data);
         rule->SetName(QStringLiteral("Line6"));
-        rule->SetBounds(577.51206, 2.55906, 0, 45.35436);
+        rule->SetBounds(listing::Rule.left, listing::Rule.top, listing::Rule.width, listing::Rule.height);
         rule->Frame.Typ = ftLeft;
         strip = new TfrxShapeView(data);
         strip->SetName(QStringLiteral("CorFundo"));
@@ -70,8 +75,8 @@ struct Fixture {
 
         footer = new TfrxPageFooter(page);
         footer->SetName(QStringLiteral("PageFooter1"));
-        footer->SetBounds(0, 453.5436, 1209.4496, 22.67718);
-        pageNo = memo(footer, "Memo18", 1100, 0, 100, 18.89765,
+        footer->SetBounds(0, listing::DesignFooterTop, listing::PrintableWidth, listing::FooterHeight);
+        pageNo = memo(footer, "Memo18", 1100, 0, 100, listing::LineHeight,
                       QStringLiteral("[Page]/[TotalPages#]"));
     }
 
@@ -88,11 +93,12 @@ struct Fixture {
 // What the band engine does for one page of the listing: title on the first page only, rows
 // with evaluated texts, the page footer at the bottom with the logical page number.
 void placePage(Fixture &f, TfrxPreviewPages &pages, int pageIndex, int rows) {
-    pages.AddPage(f.page);
+    TfrxPreviewPagesWriter fill(pages);
+    fill.AddPage(f.page);
     double y = 0;
     if (pageIndex == 0) {
         f.title->SetTop(0);
-        pages.AddObject(f.title);
+        fill.AddObject(f.title);
         y += f.title->Height();
     }
     const QStringList productText = f.product->Memo, cstText = f.cst->Memo;
@@ -100,24 +106,25 @@ void placePage(Fixture &f, TfrxPreviewPages &pages, int pageIndex, int rows) {
         f.data->SetTop(y);
         f.product->SetText(QStringLiteral("PRODUTO %1-%2").arg(pageIndex + 1).arg(r + 1));
         f.cst->SetText(QStringLiteral("0%1").arg(r));
-        pages.AddObject(f.data);
+        fill.AddObject(f.data);
         y += f.data->Height();
     }
     f.product->Memo = productText;
     f.cst->Memo = cstText;
     const QStringList footerText = f.pageNo->Memo;
-    f.footer->SetTop(808.81942);
+    f.footer->SetTop(listing::FooterTop);
     f.pageNo->SetText(QStringLiteral("%1/[TotalPages#]").arg(pages.LogicalPageNumber()));
-    pages.AddObject(f.footer);
+    fill.AddObject(f.footer);
     f.pageNo->Memo = footerText;
 }
 
 void run(Fixture &f, TfrxPreviewPages &pages, int pageCount, int rows = 2) {
-    pages.BeginRun();
-    pages.AddSourcePage(f.page);
-    pages.BeginPass();
+    TfrxPreviewPagesWriter fill(pages);
+    fill.BeginRun();
+    fill.AddSourcePage(f.page);
+    fill.BeginPass();
     for (int p = 0; p < pageCount; ++p) placePage(f, pages, p, rows);
-    pages.EndRun();
+    fill.EndRun();
 }
 
 QByteArray saved(TfrxPreviewPages &pages) {
@@ -187,14 +194,15 @@ TEST(PreparedPages, ThreePagesStoreOnePageNodeEachAndLogicalNumbersWithoutTotals
 TEST(PreparedPages, DifferenceTextHoldsOnlyWhatChanged) {
     Fixture f;
     TfrxPreviewPages pages(&f.report);
-    pages.BeginRun();
-    pages.AddSourcePage(f.page);
-    pages.BeginPass();
+    TfrxPreviewPagesWriter fill(pages);
+    fill.BeginRun();
+    fill.AddSourcePage(f.page);
+    fill.BeginPass();
     placePage(f, pages, 0, 1);
 
     // A second row whose memo moved, got a bold font, a bottom frame line of its own width and
     // a text with characters the node text must escape; its rule is hidden.
-    pages.AddPage(f.page);
+    fill.AddPage(f.page);
     f.data->SetTop(10.5);
     f.cst->SetLeft(480);
     TfrxFont bold = f.cst->Font();
@@ -205,8 +213,8 @@ TEST(PreparedPages, DifferenceTextHoldsOnlyWhatChanged) {
     f.cst->SetText(QStringLiteral("a \"b\" & <c>\r\nsecond"));
     f.product->SetText(QString());
     f.rule->SetVisible(false);
-    pages.AddObject(f.data);
-    pages.EndRun();
+    fill.AddObject(f.data);
+    fill.EndRun();
 
     const QString expected = QString::fromUtf8(
         "page0\n"
@@ -246,30 +254,31 @@ TEST(PreparedPages, DifferenceTextHoldsOnlyWhatChanged) {
 TEST(PreparedPages, PagesRebuiltFromNodesEqualThePlacedObjects) {
     Fixture f;
     TfrxPreviewPages pages(&f.report);
-    pages.BeginRun();
-    pages.AddSourcePage(f.page);
-    pages.BeginPass();
-    pages.AddPage(f.page);
+    TfrxPreviewPagesWriter fill(pages);
+    fill.BeginRun();
+    fill.AddSourcePage(f.page);
+    fill.BeginPass();
+    fill.AddPage(f.page);
     // Snapshot of each placed band as it was handed over.
     QStringList placed;
     auto place = [&](TfrxBand *band) {
-        pages.AddObject(band);
+        fill.AddObject(band);
         placed << band->ClassName() + " " + band->PropertiesText();
         for (TfrxComponent *c : band->AllObjects())
             if (c->Visible()) placed << c->ClassName() + " " + c->PropertiesText();
     };
     f.title->SetTop(0);
     place(f.title);
-    f.data->SetTop(52.91342);
+    f.data->SetTop(listing::TitleHeight);
     f.product->SetText("um\r\ndois");
     f.product->SetParentFont(true);
     f.cst->Highlight.Active = true;
     f.strip->Color = clMoneyGreen;
     f.strip->Frame.SetColor(clNone);
     place(f.data);
-    f.footer->SetTop(808.81942);
+    f.footer->SetTop(listing::FooterTop);
     place(f.footer);
-    pages.EndRun();
+    fill.EndRun();
 
     TfrxReportPage *page = pages.GetPage(0);
     QStringList rebuilt;
@@ -382,76 +391,78 @@ TEST(PreparedPages, PageCacheAnswersUntilThePageIsDroppedButNeverWhileRunning) {
     // While the engine fills a page, every GetPage shows its newest state.
     Fixture g;
     TfrxPreviewPages filling(&g.report);
-    filling.BeginRun();
-    filling.AddSourcePage(g.page);
-    filling.BeginPass();
-    filling.AddPage(g.page);
+    TfrxPreviewPagesWriter fillOther(filling);
+    fillOther.BeginRun();
+    fillOther.AddSourcePage(g.page);
+    fillOther.BeginPass();
+    fillOther.AddPage(g.page);
     g.title->SetTop(0);
-    filling.AddObject(g.title);
+    fillOther.AddObject(g.title);
     EXPECT_EQ(filling.GetPage(0)->Objects().size(), 1u);
-    g.data->SetTop(52.91342);
-    filling.AddObject(g.data);
+    g.data->SetTop(listing::TitleHeight);
+    fillOther.AddObject(g.data);
     EXPECT_EQ(filling.GetPage(0)->Objects().size(), 2u);
-    filling.EndRun();
+    fillOther.EndRun();
 }
 
 TEST(PreparedPages, QuestionsOfTheBandEngine) {
     Fixture f;
     TfrxPreviewPages pages(&f.report);
-    pages.BeginRun();
-    pages.AddSourcePage(f.page);
-    pages.BeginPass();
-    pages.AddPage(f.page);
-    EXPECT_EQ(pages.CurrentPosition(), 0);
-    EXPECT_EQ(pages.LastBandBottom(0), 0);
-    EXPECT_FALSE(pages.BandExists(f.footer));
+    TfrxPreviewPagesWriter fill(pages);
+    fill.BeginRun();
+    fill.AddSourcePage(f.page);
+    fill.BeginPass();
+    fill.AddPage(f.page);
+    EXPECT_EQ(fill.CurrentPosition(), 0);
+    EXPECT_EQ(fill.LastBandBottom(0), 0);
+    EXPECT_FALSE(fill.BandExists(f.footer));
     f.title->SetTop(0);
-    pages.AddObject(f.title);
-    f.data->SetTop(52.91342);
-    pages.AddObject(f.data);
-    f.footer->SetTop(808.81942);
-    pages.AddObject(f.footer);
-    EXPECT_EQ(pages.CurrentPosition(), 3);
-    EXPECT_TRUE(pages.BandExists(f.footer));
-    EXPECT_TRUE(pages.BandExists(f.data));
+    fill.AddObject(f.title);
+    f.data->SetTop(listing::TitleHeight);
+    fill.AddObject(f.data);
+    f.footer->SetTop(listing::FooterTop);
+    fill.AddObject(f.footer);
+    EXPECT_EQ(fill.CurrentPosition(), 3);
+    EXPECT_TRUE(fill.BandExists(f.footer));
+    EXPECT_TRUE(fill.BandExists(f.data));
     // The page footer does not count for the bottom of the bands.
-    EXPECT_NEAR(pages.LastBandBottom(0), 52.91342 + 46.13389, 1e-9);
+    EXPECT_NEAR(fill.LastBandBottom(0), listing::TitleHeight + listing::RowHeight, 1e-9);
     // With X only bands at that Left count, but the title always does.
-    EXPECT_NEAR(pages.LastBandBottom(300), 52.91342, 1e-9);
+    EXPECT_NEAR(fill.LastBandBottom(300), listing::TitleHeight, 1e-9);
 
     // A keep moves the cut bands to the next page, starting at the given position.
     const int at = 1;
-    EXPECT_EQ(pages.CutObjects(at), 3);
-    EXPECT_EQ(pages.CurrentPosition(), 1);
-    pages.AddPage(f.page);
-    pages.PasteObjects(0, 20);
-    EXPECT_EQ(pages.CurrentPosition(), 2);
-    EXPECT_NEAR(pages.LastBandBottom(0), 20 + 46.13389, 1e-9);
-    EXPECT_TRUE(pages.BandExists(f.footer));
+    EXPECT_EQ(fill.CutObjects(at), 3);
+    EXPECT_EQ(fill.CurrentPosition(), 1);
+    fill.AddPage(f.page);
+    fill.PasteObjects(0, 20);
+    EXPECT_EQ(fill.CurrentPosition(), 2);
+    EXPECT_NEAR(fill.LastBandBottom(0), 20 + listing::RowHeight, 1e-9);
+    EXPECT_TRUE(fill.BandExists(f.footer));
 
     // Anchors: the last of a name wins, letter case ignored; an unknown name gives page 1.
-    pages.SetCurPage(0);
-    pages.AddAnchor("Regra", 10.4);
-    pages.SetCurPage(1);
-    pages.AddAnchor("regra", 30.6);
+    fill.SetCurPage(0);
+    fill.AddAnchor("Regra", 10.4);
+    fill.SetCurPage(1);
+    fill.AddAnchor("regra", 30.6);
     EXPECT_EQ(pages.GetAnchorPage("REGRA"), 2);
     EXPECT_EQ(pages.GetAnchorPage("outra"), 1);
-    EXPECT_EQ(pages.AnchorCount(), 1);
-    pages.ShiftAnchors(0, 5);
+    EXPECT_EQ(fill.AnchorCount(), 1);
+    fill.ShiftAnchors(0, 5);
     int page = -1, top = -1;
     ASSERT_TRUE(pages.FindAnchor("regra", page, top));
     EXPECT_EQ(page, 2);
     EXPECT_EQ(top, 5);
 
     // Outline entries nest under the current one until its level is left.
-    pages.OutlineAdd("A", 0);
-    pages.OutlineAdd("A.1", 12);
-    pages.OutlineLevelUp();
-    pages.OutlineAdd("A.2", 24);
-    pages.OutlineLevelRoot();
-    pages.OutlineAdd("B", 36);
-    EXPECT_EQ(pages.OutlineCount(), 4);
-    pages.OutlineShiftItems(2, 0);
+    fill.OutlineAdd("A", 0);
+    fill.OutlineAdd("A.1", 12);
+    fill.OutlineLevelUp();
+    fill.OutlineAdd("A.2", 24);
+    fill.OutlineLevelRoot();
+    fill.OutlineAdd("B", 36);
+    EXPECT_EQ(fill.OutlineCount(), 4);
+    fill.OutlineShiftItems(2, 0);
     const std::vector<TfrxOutlineEntry> outline = pages.OutlineEntries();
     ASSERT_EQ(outline.size(), 2u);
     ASSERT_EQ(outline[0].Children.size(), 2u);
@@ -460,7 +471,7 @@ TEST(PreparedPages, QuestionsOfTheBandEngine) {
     EXPECT_EQ(outline[0].Children[1].Top, 0);
     EXPECT_EQ(outline[1].Top, 12);
     EXPECT_EQ(outline[0].Children[0].Page, 1);
-    pages.EndRun();
+    fill.EndRun();
 }
 
 TEST(PreparedPages, DoublePassKeepsTheFirstPassNumbersAndDropsItsPages) {
@@ -469,23 +480,24 @@ TEST(PreparedPages, DoublePassKeepsTheFirstPassNumbersAndDropsItsPages) {
     struct Engine : TfrxCustomEngine {} engine;
     f.report.Engine = &engine;
     TfrxPreviewPages pages(&f.report);
-    pages.BeginRun();
-    pages.AddSourcePage(f.page);
+    TfrxPreviewPagesWriter fill(pages);
+    fill.BeginRun();
+    fill.AddSourcePage(f.page);
     engine.FinalPass = false;
-    pages.BeginPass();
+    fill.BeginPass();
     for (int p = 0; p < 3; ++p) placePage(f, pages, p, 1);
     // First pass: only the common attributes, so no memo text is stored.
     EXPECT_FALSE(pages.Dump().contains(" u=\""));
     engine.TotalPages = pages.Count();
-    pages.SetCurPage(pages.Count() - 1);
-    pages.DropFirstPass();
+    fill.SetCurPage(pages.Count() - 1);
+    fill.DropFirstPass();
     EXPECT_EQ(pages.Count(), 0);
     EXPECT_EQ(pages.CurPage(), -1);
     engine.FinalPass = true;
     for (int p = 0; p < 3; ++p) placePage(f, pages, p, 1);
     EXPECT_EQ(pages.LogicalPageNumber(), 3);
     EXPECT_EQ(pages.LogicalTotalPages(), 3);
-    pages.EndRun();
+    fill.EndRun();
     f.report.Engine = nullptr;
     EXPECT_TRUE(pages.Dump().contains("u=\"3/[TotalPages#]\""));
 }
@@ -498,18 +510,19 @@ TEST(PreparedPages, DrawPagePutsTheViewsInsideMarginsAndKeepsTheMarker) {
     if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);  // lives for the whole run
     Fixture f;
     TfrxPreviewPages pages(&f.report);
-    pages.BeginRun();
-    pages.AddSourcePage(f.page);
-    pages.BeginPass();
-    pages.AddPage(f.page);
+    TfrxPreviewPagesWriter fill(pages);
+    fill.BeginRun();
+    fill.AddSourcePage(f.page);
+    fill.BeginPass();
+    fill.AddPage(f.page);
     f.data->SetTop(100);
     f.strip->Color = 0x000000FF;  // red
     f.strip->Frame.SetColor(clNone);
-    pages.AddObject(f.data);
-    f.footer->SetTop(808.81942);
+    fill.AddObject(f.data);
+    f.footer->SetTop(listing::FooterTop);
     f.pageNo->SetText("1/[TotalPages#]");
-    pages.AddObject(f.footer);
-    pages.EndRun();
+    fill.AddObject(f.footer);
+    fill.EndRun();
 
     // Scale 0.5 with an offset of 10: the strip's corner is at 10 + (10 mm + 0) * 0.5 on X and
     // 10 + (10 mm + 100) * 0.5 on Y; outside the paper nothing is drawn.
@@ -527,6 +540,90 @@ TEST(PreparedPages, DrawPagePutsTheViewsInsideMarginsAndKeepsTheMarker) {
     auto *marker = dynamic_cast<TfrxMemoView *>(pages.GetPage(0)->FindObject("Memo18"));
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->Memo.value(0), "1/[TotalPages#]");
+}
+
+// Everything of a cached page that drawing could be tempted to change: the margins and every
+// object's bounds, text and stored properties.
+QStringList snapshot(TfrxReportPage *page) {
+    QStringList out{QStringLiteral("margins %1 %2").arg(page->LeftMargin).arg(page->RightMargin)};
+    for (TfrxComponent *c : page->AllObjects()) {
+        QString line = QStringLiteral("%1 %2,%3 %4x%5 %6")
+                           .arg(c->Name())
+                           .arg(c->Left())
+                           .arg(c->Top())
+                           .arg(c->Width())
+                           .arg(c->Height())
+                           .arg(c->PropertiesText());
+        if (auto *memo = dynamic_cast<TfrxCustomMemoView *>(c))
+            line += QStringLiteral(" memo=%1 font=%2").arg(memo->Memo.join('|'), memo->Font().Name);
+        out << line;
+    }
+    return out;
+}
+
+// The second page of a report with mirrored margins, a right-aligned AutoWidth memo holding the
+// page-count marker and an active highlight, and a straight rule: drawing it at two scales, as a
+// preview and a print job would, leaves the cached page exactly as it was, and the drawing
+// itself shows the mirrored margin, the highlight colour and the count.
+TEST(PreparedPages, DrawingResolvesMarginsMarkersHighlightAndAutoWidthWithoutChangingThePage) {
+    static int argc = 1;
+    static char name[] = "preview_pages_test";
+    static char *argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+    Fixture f;
+    f.page->MirrorMargins = true;
+    f.page->LeftMargin = 10;
+    f.page->RightMargin = 30;
+    f.pageNo->SetLeft(900);
+    f.pageNo->AutoWidth = true;
+    f.pageNo->HAlign = haRight;
+    f.pageNo->Highlight.Active = true;
+    f.pageNo->Highlight.Color = 0x0000FF00;  // green
+    TfrxFont big;
+    big.Size = 14;
+    f.pageNo->Highlight.Font = big;
+    TfrxPreviewPages pages(&f.report);
+    TfrxPreviewPagesWriter fill(pages);
+    fill.BeginRun();
+    fill.AddSourcePage(f.page);
+    fill.BeginPass();
+    for (int i = 0; i < 2; ++i) {
+        fill.AddPage(f.page);
+        f.data->SetTop(100);
+        f.strip->Color = 0x000000FF;  // red
+        f.strip->Frame.SetColor(clNone);
+        fill.AddObject(f.data);
+        f.footer->SetTop(700);
+        f.pageNo->SetText(QStringLiteral("%1/[TotalPages#]").arg(i + 1));
+        fill.AddObject(f.footer);
+    }
+    fill.EndRun();
+
+    TfrxReportPage *page = pages.GetPage(1);
+    const QStringList before = snapshot(page);
+    QImage image(1300, 920, QImage::Format_RGB32);
+    for (double scale : {1.0, 0.5, 1.0}) {
+        SCOPED_TRACE(scale);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        pages.DrawPage(1, &painter, scale, scale, 0, 0);
+        painter.end();
+        EXPECT_EQ(pages.GetPage(1), page) << "still the cached page";
+        EXPECT_EQ(snapshot(page), before);
+    }
+    EXPECT_TRUE(TfrxDrawText::Global().WrappedText().contains("2/2"))
+        << TfrxDrawText::Global().WrappedText().join('|').toStdString();
+
+    // The even page takes the right margin on its left: the strip starts 30 mm in.
+    const int stripY = nint(10 * fr01cm + 100 + 5);
+    EXPECT_EQ(image.pixelColor(nint(30 * fr01cm) + 3, stripY), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(nint(30 * fr01cm) - 3, stripY), QColor(Qt::white));
+    // The memo took the width of "2/2" in the highlight's font, its right edge kept, and is
+    // filled with the highlight colour there only.
+    const double right = 30 * fr01cm + f.pageNo->AbsLeft() + f.pageNo->Width();
+    const int memoY = nint(10 * fr01cm + 700 + 1);
+    EXPECT_EQ(image.pixelColor(nint(right) - 2, memoY), QColor(Qt::green));
+    EXPECT_EQ(image.pixelColor(nint(right - f.pageNo->Width()) + 2, memoY), QColor(Qt::white));
 }
 
 TEST(FileCache, RecordsComeBackByOffsetAndBadOffsetsRaise) {

@@ -11,9 +11,13 @@
 #include "platform/erro/Erro.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QMap>
 #include "qt_printers.h"
 
 #include <gtest/gtest.h>
+
+#include "listing_geometry.h"
 
 namespace {
 
@@ -148,13 +152,13 @@ struct Fixture {
         page->Frame().SetStyle(fsDouble);
         auto *title = new TfrxReportTitle(page);
         title->SetName("ReportTitle1");
-        title->SetBounds(0, 18.89765, 1209.4496, 52.91342);
+        title->SetBounds(0, listing::TitleTop, listing::PrintableWidth, listing::TitleHeight);
         TfrxFont big;
         big.Size = 14;
         title->SetFont(big);
         auto *m1 = new TfrxMemoView(title);
         m1->SetName("Memo1");
-        m1->SetBounds(0, 0.77953, 1209.4496, 18.89765);
+        m1->SetBounds(0, 0.77953, listing::PrintableWidth, listing::LineHeight);
         TfrxFont bold;
         bold.Style = fsBold;
         m1->SetFont(bold);  // the default font, but its own: must not take the band's on reload
@@ -189,7 +193,7 @@ struct Fixture {
         cst->DisplayFormat.FormatStr = "%2.2f";
         auto *line = new TfrxLineView(master);
         line->SetName("Line6");
-        line->SetBounds(577.51206, 2.55906, 0, 45.35436);
+        line->SetBounds(listing::Rule.left, listing::Rule.top, listing::Rule.width, listing::Rule.height);
         auto *loose = new TfrxLineView(page);
         loose->SetName("Line29");
         loose->SetBounds(0, 308.92146, 0, 52.91342);
@@ -345,3 +349,110 @@ TEST(StoredForm, FloatsAreWrittenExactly) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Every stored property of every class, both ways. A fresh object lists what its class writes;
+// each of those is given a value other than its default, read into a fresh object, written,
+// read again and written again. A property that is written but not read (or read under another
+// name) stays at its default and drops out of the written text. The names and default values
+// are compared with a golden list: stored files carry those names, and leave out every value
+// equal to its default, so a misspelt name or a changed default would change what older
+// files mean.
+
+namespace {
+
+const char *const kStoredClasses[] = {
+    "TfrxMemoView", "TfrxSysMemoView", "TfrxLineView", "TfrxShapeView", "TfrxPictureView",
+    "TfrxSubreport", "TfrxReportTitle", "TfrxReportSummary", "TfrxPageHeader", "TfrxPageFooter",
+    "TfrxHeader", "TfrxFooter", "TfrxMasterData", "TfrxDetailData", "TfrxSubdetailData",
+    "TfrxDataBand4", "TfrxDataBand5", "TfrxDataBand6", "TfrxGroupHeader", "TfrxGroupFooter",
+    "TfrxChild", "TfrxColumnHeader", "TfrxColumnFooter", "TfrxOverlay", "TfrxNullBand",
+    "TfrxReportPage", "TfrxDataPage", "TfrxDialogPage", "TfrxReport", "TfrxUserDataSet",
+    "TfrxDBDataset"};
+
+// A 1 x 1 PNG, so picture properties have a value other than none.
+const char kPixel[] =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+
+// A value of the same kind as `value` that differs from it: a flag flipped, a number moved by
+// one (so an enumeration stays in range), a text or a picture given.
+QString otherValue(const QString &name, const QString &value) {
+    if (name.endsWith(QLatin1String(".PNG"))) return QString::fromLatin1(kPixel);
+    if (value == QLatin1String("0")) return QStringLiteral("1");
+    if (value == QLatin1String("1")) return QStringLiteral("0");
+    bool isInt = false;
+    const qlonglong i = value.toLongLong(&isInt);
+    if (isInt) return QString::number(i + 1);
+    bool isFloat = false;
+    const double d = value.toDouble(&isFloat);
+    if (isFloat) return frxFloatToStr(d + 0.5);
+    return QStringLiteral("v") + name;
+}
+
+// "Name=value" of every property a fresh object writes; a blank, CR and LF in a value as "\s",
+// "\r" and "\n", so that each class is one line of the golden file.
+QStringList writtenDefaults(const TfrxComponent &c) {
+    TfrxPropWriter w;
+    c.WriteProperties(w);
+    QStringList items;
+    for (const auto &item : w.Items) {
+        QString value = item.Value;
+        value.replace(u' ', QLatin1String("\\s"));
+        value.replace(u'\r', QLatin1String("\\r"));
+        value.replace(u'\n', QLatin1String("\\n"));
+        items << item.Name + u'=' + value;
+    }
+    return items;
+}
+
+QStringList writtenNames(const QString &propertiesText) {
+    QStringList names;
+    for (const auto &[name, value] : frxParseAttributes(propertiesText)) names << name;
+    return names;
+}
+
+}  // namespace
+
+TEST(StoredForm, EveryPropertyOfEveryClassGoesBothWays) {
+    QFile golden(QStringLiteral(QUELVORA_FONTE "/tests/engine/golden/stored_defaults.txt"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+    QMap<QString, QStringList> expectedNames;
+    for (const QString &line : QString::fromUtf8(golden.readAll()).split(u'\n')) {
+        const qsizetype colon = line.indexOf(u':');
+        if (!line.startsWith(u'#') && colon > 0)
+            expectedNames[line.left(colon)] = line.mid(colon + 1).split(u' ', Qt::SkipEmptyParts);
+    }
+
+    for (const char *className : kStoredClasses) {
+        SCOPED_TRACE(className);
+        const std::unique_ptr<TfrxComponent> fresh(frxCreateComponent(QString::fromLatin1(className), nullptr));
+        ASSERT_NE(fresh, nullptr);
+        fresh->SetName(QStringLiteral("Objeto1"));
+        TfrxPropWriter defaults;
+        fresh->WriteProperties(defaults);
+        const QStringList written = writtenDefaults(*fresh);
+        EXPECT_EQ(written, expectedNames.value(QString::fromLatin1(className)))
+            << "written: " << written.join(u' ').toStdString();
+        QStringList names;
+        for (const QString &item : written) names << item.section(u'=', 0, 0);
+
+        // Every property but the name, which is forced and already set.
+        QString given;
+        for (const auto &item : defaults.Items) {
+            if (item.Name == QLatin1String("Name")) continue;
+            given += QStringLiteral(" %1=\"%2\"").arg(item.Name, frxStrToXML(otherValue(item.Name, item.Value)));
+        }
+        const std::unique_ptr<TfrxComponent> first(frxCreateComponent(QString::fromLatin1(className), nullptr));
+        first->ApplyPropertiesText(given);
+        const QString once = first->PropertiesText();
+        const QStringList changed = writtenNames(once);
+        for (const QString &name : names) {
+            if (name == QLatin1String("Name")) continue;
+            EXPECT_TRUE(changed.contains(name)) << name.toStdString() << " was not read back";
+        }
+
+        const std::unique_ptr<TfrxComponent> second(frxCreateComponent(QString::fromLatin1(className), nullptr));
+        second->ApplyPropertiesText(once);
+        EXPECT_EQ(second->PropertiesText(), once);
+    }
+}
