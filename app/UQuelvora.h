@@ -32,7 +32,8 @@ public:
 
     // "Gerar em Excel" (app/UQuelvora_excel.cpp).
     void btnExcelClick();
-    void GerarExcel(firebird::Consulta &Listagem, firebird::Consulta &ContaOcorrencias, firebird::Consulta &QTD);
+    // Listagem: the chosen variant's listing, open on its first row in the output's snapshot.
+    void GerarExcel(firebird::Consulta &Listagem);
 
     // The key value of cbbfilial: the chosen branch's CODEMPRESA as text, empty when none.
     QString codigoFilialSelecionada() const;

@@ -5,7 +5,7 @@
 #include "app/caixa_erro.h"
 #include "checks/saida.h"
 #include "connection/UConexao.h"
-#include "export/fonte_consultas.h"
+#include "export/fonte_listagem.h"
 #include "export/nome_planilha.h"
 #include "export/planilha_inconsistencias.h"
 
@@ -99,8 +99,8 @@ void TfrmQuelvora::btnExcelClick() {
         QCoreApplication::processEvents();
         // The same road as every output: a branch gone since the list was read is refused, and a
         // database of another version explained, instead of the database's bare message.
-        verificacoes::ConsultasSaida consultas(*sessao_.GetConexao(), pedido);
-        GerarExcel(consultas.listagem(), consultas.contagens(), consultas.total());
+        verificacoes::LeituraSaida leitura(*sessao_.GetConexao(), pedido);
+        GerarExcel(leitura.listagem());
     } catch (const Erro &e) {
         falha = e.mensagem();
     } catch (const std::exception &e) {
@@ -110,9 +110,9 @@ void TfrmQuelvora::btnExcelClick() {
         mostrarErro(this, falha);
 }
 
-void TfrmQuelvora::GerarExcel(firebird::Consulta &Listagem, firebird::Consulta &ContaOcorrencias,
-                              firebird::Consulta &QTD) {
-    FonteConsultas fonte(Listagem, ContaOcorrencias, QTD);
+void TfrmQuelvora::GerarExcel(firebird::Consulta &Listagem) {
+    // The user waits here, before the dialog: the rows are read and counted first.
+    FonteListagem fonte(Listagem);
 
     if (!svdDiretorioSalvar)
         svdDiretorioSalvar = criarDialogoSalvar(this);

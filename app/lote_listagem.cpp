@@ -30,15 +30,22 @@ int loteListagem(const QStringList &argumentos) {
         opcoes.verificacao(pedido);
         opcoes.ler(argumentos);
 
-        verificacoes::ConsultasSaida consultas(*TConexao::Instancia().GetConexao(), pedido);
-        firebird::Consulta &listagem = consultas.listagem();
+        verificacoes::LeituraSaida leitura(*TConexao::Instancia().GetConexao(), pedido);
+        firebird::Consulta &listagem = leitura.listagem();
+        // The counts and the total are those of the rows printed, read in the same snapshot.
+        verificacoes::ContagemOcorrencias contagem;
         QString saida = verificacoes::colunasListagem().join(u'\t') + u'\n';
         const int campos = listagem.numeroCampos();
         int pendentes = 0;
         for (; !listagem.fim(); listagem.proximo()) {
             for (int c = 0; c < campos; ++c) {
-                if (c) saida += u'\t';
-                saida += campo(listagem.texto(c));
+                const QString texto = listagem.texto(c);
+                if (c) {
+                    saida += u'\t';
+                } else {
+                    contagem.contar(texto);
+                }
+                saida += campo(texto);
             }
             saida += u'\n';
             // Written as it is read: the memory stays that of a block of rows, whatever the
@@ -51,16 +58,10 @@ int loteListagem(const QStringList &argumentos) {
         }
         listagem.fechar();
         saida += u'\n';
-
-        firebird::Consulta &contagens = consultas.contagens();
-        for (; !contagens.fim(); contagens.proximo())
-            saida += contagens.texto(QStringLiteral("DESC_ERRO")) + u'\t' + contagens.texto(QStringLiteral("QUANTIDADE")) +
-                     u'\n';
-        contagens.fechar();
-
-        firebird::Consulta &total = consultas.total();
-        saida += QStringLiteral("QTD\t") + total.texto(QStringLiteral("QTD")) + u'\n';
-        total.fechar();
+        for (const auto &[descricao, quantidade] : contagem.contagens())
+            saida += descricao + u'\t' + QString::number(quantidade) + u'\n';
+        const std::optional<qint64> total = contagem.total();
+        saida += QStringLiteral("QTD\t") + (total ? QString::number(*total) : QString()) + u'\n';
         escreverSaida(saida);
         return 0;
     } catch (const Erro &e) {

@@ -5,7 +5,7 @@
 #include "app/lote_opcoes.h"
 #include "checks/saida.h"
 #include "connection/UConexao.h"
-#include "export/fonte_consultas.h"
+#include "export/fonte_listagem.h"
 #include "export/planilha_inconsistencias.h"
 
 #include <QDir>
@@ -63,9 +63,8 @@ int lotePlanilha(const QStringList &argumentos) {
             std::fputs("Verificando as tributações...\n", stderr);
             std::fflush(stderr);
         }
-        verificacoes::ConsultasSaida consultas(*TConexao::Instancia().GetConexao(), pedido);
-
-        FonteConsultas fonte(consultas.listagem(), consultas.contagens(), consultas.total());
+        verificacoes::LeituraSaida leitura(*TConexao::Instancia().GetConexao(), pedido);
+        FonteListagem fonte(leitura.listagem());
         std::optional<BarraTerminal> barra;
         AcompanhamentoPlanilha acompanhamento;
         if (terminal) {

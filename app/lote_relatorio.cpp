@@ -7,10 +7,10 @@
 // at 96 dpi so that it can be looked at without the preview.
 #include "app/lote.h"
 #include "app/lote_opcoes.h"
+#include "app/dados_relatorio.h"
 #include "checks/saida.h"
 #include "connection/UConexao.h"
 #include "engine/report_prepare.h"
-#include "platform/firebird/CursorConsulta.h"
 #include "report/listagem.h"
 
 #include <QDir>
@@ -43,12 +43,9 @@ Opcoes lerOpcoes(const QString &comando, const OpcoesLote::Destino &destino, con
 class Relatorio {
 public:
     explicit Relatorio(const verificacoes::PedidoVerificacao &pedido)
-        : consultas(*TConexao::Instancia().GetConexao(), pedido), cursorListagem(consultas.listagem()),
-          cursorContaOcorrencias(consultas.contagens())
+        : leitura(*TConexao::Instancia().GetConexao(), pedido), dados(leitura)
     {
-        relatorio.frxDBListagem.SetDataSet(&cursorListagem);
-        relatorio.frxDBContaOcorrencias.SetDataSet(&cursorContaOcorrencias);
-        relatorio.frxListagem.Variables.Set(QStringLiteral("FILIAL"), NomeFilialComoExpressao(consultas.filial().nome));
+        dados.ligar(relatorio);
         // Collected errors come back as one failure with the engine's own text.
         relatorio.frxListagem.EngineOptions.NewSilentMode = simReThrow;
         frxPrepareReport(&relatorio.frxListagem, true);
@@ -57,9 +54,8 @@ public:
     TfrxPreviewPages &paginas() { return relatorio.Paginas; }
 
 private:
-    verificacoes::ConsultasSaida consultas;
-    firebird::CursorConsulta cursorListagem;
-    firebird::CursorConsulta cursorContaOcorrencias;
+    verificacoes::LeituraSaida leitura;
+    DadosRelatorio dados;
     TRelatorioListagem relatorio;
 };
 

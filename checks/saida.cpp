@@ -6,9 +6,12 @@ namespace verificacoes {
 
 const QString erroLerFiliais = QStringLiteral("Não foi possível ler a lista de filiais do banco de dados.\rMotivo: ");
 
-firebird::Linhas lerFiliais(firebird::Conexao &conexao) {
+namespace {
+
+firebird::Linhas lerFiliais(firebird::Conexao &conexao, firebird::Transacao *instantaneo) {
     firebird::Consulta qryFilial(sqlConsulta(QStringLiteral("qryFilial")));
     qryFilial.setConexao(&conexao);
+    qryFilial.setTransacao(instantaneo);
     try {
         return firebird::lerTudo(qryFilial);
     } catch (const Erro &e) {
@@ -16,12 +19,17 @@ firebird::Linhas lerFiliais(firebird::Conexao &conexao) {
     }
 }
 
-Filial resolverFilial(firebird::Conexao &conexao, const std::optional<QString> &codigo) {
+}  // namespace
+
+firebird::Linhas lerFiliais(firebird::Conexao &conexao) { return lerFiliais(conexao, nullptr); }
+
+Filial resolverFilial(firebird::Conexao &conexao, const std::optional<QString> &codigo,
+                      firebird::Transacao *instantaneo) {
     Filial filial;
     if (codigo) {
         filial.codigo = *codigo;
     } else {
-        const firebird::Linhas filiais = lerFiliais(conexao);
+        const firebird::Linhas filiais = lerFiliais(conexao, instantaneo);
         if (filiais.valores.empty())
             throw Erro(QStringLiteral("O banco de dados não tem nenhuma filial cadastrada."));
         filial.codigo = filiais.valores.front().value(filiais.indiceCampo(QStringLiteral("codempresa")));
@@ -31,6 +39,7 @@ Filial resolverFilial(firebird::Conexao &conexao, const std::optional<QString> &
         throw Erro(QStringLiteral("Nenhuma filial selecionada: o código da filial está vazio."));
     firebird::Consulta qryFilialSelecionada(sqlConsulta(QStringLiteral("qryFilialSelecionada")));
     qryFilialSelecionada.setConexao(&conexao);
+    qryFilialSelecionada.setTransacao(instantaneo);
     abrirComFilial(qryFilialSelecionada, filial.codigo);
     // A mistyped code would otherwise give an output without findings and without a branch
     // name, which reads as a branch where all is well; with rule 9 it would even give findings
@@ -41,15 +50,29 @@ Filial resolverFilial(firebird::Conexao &conexao, const std::optional<QString> &
     return filial;
 }
 
-ConsultasSaida::ConsultasSaida(firebird::Conexao &conexao, const PedidoVerificacao &pedido)
-    : filial_(resolverFilial(conexao, pedido.filial)),
-      listagem_(sqlConsulta(nomeListagem(pedido.variante()))),
-      contagens_(sqlConsulta(nomeContaOcorrencias(pedido.variante()))),
-      total_(sqlConsulta(nomeTotal(pedido.variante()))) {
-    for (firebird::Consulta *consulta : {&listagem_, &contagens_, &total_}) {
-        consulta->setConexao(&conexao);
-        abrirComFilial(*consulta, filial_.codigo);
-    }
+void ContagemOcorrencias::contar(const QString &descricao) {
+    ++total_;
+    // A rule's rows are contiguous in the listing: almost always the last count row.
+    for (auto it = contagens_.rbegin(); it != contagens_.rend(); ++it)
+        if (it->descricao == descricao) {
+            ++it->quantidade;
+            return;
+        }
+    contagens_.push_back({descricao, 1});
+}
+
+std::optional<qint64> ContagemOcorrencias::total() const {
+    if (contagens_.empty())
+        return std::nullopt;
+    return total_;
+}
+
+LeituraSaida::LeituraSaida(firebird::Conexao &conexao, const PedidoVerificacao &pedido)
+    : instantaneo_(conexao), filial_(resolverFilial(conexao, pedido.filial, &instantaneo_)),
+      listagem_(sqlConsulta(nomeListagem(pedido.variante()))) {
+    listagem_.setConexao(&conexao);
+    listagem_.setTransacao(&instantaneo_);
+    abrirComFilial(listagem_, filial_.codigo);
 }
 
 }  // namespace verificacoes

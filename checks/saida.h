@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace verificacoes {
 
@@ -33,24 +34,49 @@ struct Filial {
 
 // Decides the branch of a request: the code given, or the first of the list. A code the
 // database has no branch for is refused ("A filial "77" não existe no banco de dados."), an empty
-// or non-numeric code and a database of another version are explained as abrirComFilial does.
-Filial resolverFilial(firebird::Conexao &conexao, const std::optional<QString> &codigo);
+// code, an empty branch list, a non-numeric code and a database of another version are explained
+// as abrirComFilial does. Reads in the snapshot when one is given.
+Filial resolverFilial(firebird::Conexao &conexao, const std::optional<QString> &codigo,
+                      firebird::Transacao *instantaneo = nullptr);
 
-// The listing, counts and total of the request's variant, opened for its branch.
-class ConsultasSaida {
+// The count rows and the total of a listing, derived from its rows as they are read: one count
+// row per rule with at least one row, in the order of the rules' first rows (the listing's
+// order), QUANTIDADE the rows of that rule; the total their sum, none when there are no rows.
+// Exactly what the count and total statements of the catalogue return for the same rows.
+class ContagemOcorrencias {
 public:
-    ConsultasSaida(firebird::Conexao &conexao, const PedidoVerificacao &pedido);
-    ConsultasSaida(const ConsultasSaida &) = delete;
-    ConsultasSaida &operator=(const ConsultasSaida &) = delete;
+    struct Contagem {
+        QString descricao;
+        qint64 quantidade = 0;
+    };
 
-    const Filial &filial() const { return filial_; }
-    firebird::Consulta &listagem() { return listagem_; }
-    firebird::Consulta &contagens() { return contagens_; }
-    firebird::Consulta &total() { return total_; }
+    void contar(const QString &descricao);  // one listing row
+    const std::vector<Contagem> &contagens() const { return contagens_; }
+    std::optional<qint64> total() const;
 
 private:
+    std::vector<Contagem> contagens_;
+    qint64 total_ = 0;
+};
+
+// What one output reads, in one read-only snapshot opened first: the branch, then the
+// listing of the request's variant, opened for that branch. Everything counted from the rows
+// therefore describes the same moment as the rows, whatever the ERP writes meanwhile.
+class LeituraSaida {
+public:
+    LeituraSaida(firebird::Conexao &conexao, const PedidoVerificacao &pedido);
+    LeituraSaida(const LeituraSaida &) = delete;
+    LeituraSaida &operator=(const LeituraSaida &) = delete;
+
+    const Filial &filial() const { return filial_; }
+    // Open and standing on its first row; read it forward once.
+    firebird::Consulta &listagem() { return listagem_; }
+    firebird::Transacao &instantaneo() { return instantaneo_; }
+
+private:
+    firebird::Transacao instantaneo_;
     Filial filial_;
-    firebird::Consulta listagem_, contagens_, total_;
+    firebird::Consulta listagem_;
 };
 
 }  // namespace verificacoes
