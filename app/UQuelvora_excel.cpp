@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -99,8 +100,14 @@ void TfrmQuelvora::btnExcelClick() {
         QCoreApplication::processEvents();
         // The same road as every output: a branch gone since the list was read is refused, and a
         // database of another version explained, instead of the database's bare message.
-        verificacoes::LeituraSaida leitura(*sessao_.GetConexao(), pedido);
-        GerarExcel(leitura.listagem());
+        std::optional<FonteListagem> fonte;
+        {
+            // The user waits here, before the dialog: the rows are read and counted first, and
+            // the snapshot ends with the read rather than stay open while the dialog is.
+            verificacoes::LeituraSaida leitura(*sessao_.GetConexao(), pedido);
+            fonte.emplace(leitura.listagem());
+        }
+        GerarExcel(*fonte);
     } catch (const Erro &e) {
         falha = e.mensagem();
     } catch (const std::exception &e) {
@@ -110,9 +117,7 @@ void TfrmQuelvora::btnExcelClick() {
         mostrarErro(this, falha);
 }
 
-void TfrmQuelvora::GerarExcel(firebird::Consulta &Listagem) {
-    // The user waits here, before the dialog: the rows are read and counted first.
-    FonteListagem fonte(Listagem);
+void TfrmQuelvora::GerarExcel(FonteListagem &fonte) {
 
     if (!svdDiretorioSalvar)
         svdDiretorioSalvar = criarDialogoSalvar(this);

@@ -63,8 +63,13 @@ int lotePlanilha(const QStringList &argumentos) {
             std::fputs("Verificando as tributações...\n", stderr);
             std::fflush(stderr);
         }
-        verificacoes::LeituraSaida leitura(*TConexao::Instancia().GetConexao(), pedido);
-        FonteListagem fonte(leitura.listagem());
+        std::optional<FonteListagem> lida;
+        {
+            // The snapshot ends once the rows are read and counted.
+            verificacoes::LeituraSaida leitura(*TConexao::Instancia().GetConexao(), pedido);
+            lida.emplace(leitura.listagem());
+        }
+        FonteListagem &fonte = *lida;
         std::optional<BarraTerminal> barra;
         AcompanhamentoPlanilha acompanhamento;
         if (terminal) {
