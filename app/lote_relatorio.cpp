@@ -5,9 +5,9 @@
 // preparation (branch name, the variant's queries under the report's datasets, "FILIAL" as a
 // quoted name, prepare), then the prepared report saved as a file, or every page drawn to a PNG
 // at 96 dpi so that it can be looked at without the preview.
+#include "app/dados_relatorio.h"
 #include "app/lote.h"
 #include "app/lote_opcoes.h"
-#include "app/dados_relatorio.h"
 #include "checks/saida.h"
 #include "connection/UConexao.h"
 #include "engine/report_prepare.h"

@@ -3,12 +3,15 @@
 #   bench/comandos.sh BUILD_DIR [PASTA_DAS_BASES] [TAMANHOS...]
 # For each size (default 100000) the demo database of seed 3 is made once in the folder (default
 # /tmp/quelvora-bench-comandos) and reused. Each measurement runs REPETICOES times (default 5),
-# alternating, and the median of the wall-clock times is printed with the user CPU and the peak
-# resident memory of the median run:
+# alternating; printed are the medians of the wall-clock and of the user CPU times, each also as
+# a multiple of the floor's, and the largest peak resident memory:
 #   piso        isql: the statement sqlPisoContagem (one count over the four joins with the
 #               tax-profile exclusion), the least any output must do
 #   listagem-sql isql: the program's listing statement alone, rows fetched and discarded
 #   --listagem, --planilha, --relatorio-preparado   the commands, branch 1, all products
+# With ANTES=OTHER_BUILD_DIR the three commands of that build (an earlier version) run too, in
+# the same rounds, as "antes --listagem" and so on; ANTES_SQL=FILE names that version's listing
+# statement (as "bench-verificacoes ... --sql" prints it) for "antes listagem-sql".
 set -euo pipefail
 build=$(cd "${1:?uso: bench/comandos.sh BUILD_DIR [PASTA] [TAMANHOS...]}" && pwd)
 pasta=${2:-/tmp/quelvora-bench-comandos}
@@ -28,6 +31,10 @@ for n in "${tamanhos[@]}"; do
   "$build/bench-verificacoes" "$banco" qryListagem --sql > "$pasta/listagem.sql"
   declare -A medidas=()
   nomes=(piso listagem-sql --listagem --planilha --relatorio-preparado)
+  if [ -n "${ANTES:-}" ]; then
+    nomes+=("antes --listagem" "antes --planilha" "antes --relatorio-preparado")
+    [ -z "${ANTES_SQL:-}" ] || nomes+=("antes listagem-sql")
+  fi
   for ((r = 0; r < repeticoes; r++)); do
     for nome in "${nomes[@]}"; do
       case $nome in
@@ -36,6 +43,10 @@ for n in "${tamanhos[@]}"; do
         --listagem) cmd=("$build/quelvora" --listagem --filial 1) ;;
         --planilha) cmd=("$build/quelvora" --planilha "$pasta/saida.xlsx" --filial 1) ;;
         --relatorio-preparado) cmd=("$build/quelvora" --relatorio-preparado "$pasta/saida.fp3" --filial 1) ;;
+        "antes listagem-sql") cmd=(isql-fb -user SYSDBA -q "$banco" -i "$ANTES_SQL" -o /dev/null) ;;
+        "antes --listagem") cmd=("$ANTES/quelvora" --listagem --filial 1) ;;
+        "antes --planilha") cmd=("$ANTES/quelvora" --planilha "$pasta/saida.xlsx" --filial 1) ;;
+        "antes --relatorio-preparado") cmd=("$ANTES/quelvora" --relatorio-preparado "$pasta/saida.fp3" --filial 1) ;;
       esac
       linha=$(CAMINHOBANCOVOSTREN="$banco" USUARIOBANCOVOSTREN=SYSDBA SENHABANCOVOSTREN=masterkey \
         /usr/bin/time -f "%e %U %M" "${cmd[@]}" 2>&1 >/dev/null | tail -1)
@@ -43,11 +54,12 @@ for n in "${tamanhos[@]}"; do
     done
   done
   piso=$(printf '%s' "${medidas[piso]}" | awk '{print $1}' | mediana)
+  pisoCpu=$(printf '%s' "${medidas[piso]}" | awk '{print $2}' | mediana)
   for nome in "${nomes[@]}"; do
     med=$(printf '%s' "${medidas[$nome]}" | awk '{print $1}' | mediana)
-    linha=$(printf '%s' "${medidas[$nome]}" | awk -v m="$med" '$1 == m {print; exit}')
-    set -- $linha
-    printf '%s\t%-22s\tmediana %6.2f s\t%5.1fx piso\tusuário %6.2f s\tpico %4d MiB\n' \
-      "$n" "$nome" "$med" "$(echo "$med / $piso" | bc -l)" "$2" "$(($3 / 1024))"
+    cpu=$(printf '%s' "${medidas[$nome]}" | awk '{print $2}' | mediana)
+    pico=$(printf '%s' "${medidas[$nome]}" | awk '{print $3}' | sort -n | tail -1)
+    printf '%s\t%-28s\tparede %6.2f s = %4.1fx piso\tusuário %6.2f s = %4.1fx piso\tpico %4d MiB\n' \
+      "$n" "$nome" "$med" "$(echo "$med / $piso" | bc -l)" "$cpu" "$(echo "$cpu / $pisoCpu" | bc -l)" "$((pico / 1024))"
   done
 done
