@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace firebird;
@@ -217,6 +218,65 @@ TEST_F(BancoFirebird, AbrirDuasVezesNaoTemEfeitoEFecharReabre) {
     c.abrir(leitura());
     id.abrir();
     EXPECT_NE(id.texto(u"id"_qs), primeira);
+}
+
+// A snapshot sees the database as it was when it began, whatever is committed later and however
+// often its queries run again; the connection's other queries see what is committed.
+TEST_F(BancoFirebird, InstantaneoVeUmMomentoSoDeLeitura) {
+    Conexao c;
+    c.abrir(leitura());
+    auto instantaneo = std::make_unique<Transacao>(c);
+    EXPECT_TRUE(instantaneo->ativa());
+    Consulta modo(u"select mon$isolation_mode modo, mon$read_only leitura from mon$transactions "
+                  "where mon$transaction_id = current_transaction"_qs);
+    modo.setConexao(&c);
+    modo.setTransacao(instantaneo.get());
+    modo.abrir();
+    EXPECT_EQ(modo.inteiro(u"modo"_qs), 1);  // concurrency
+    EXPECT_EQ(modo.inteiro(u"leitura"_qs), 1);
+
+    Consulta noInstantaneo(u"select count(*) n from filiais"_qs);
+    Consulta comprometidas(u"select count(*) n from filiais"_qs);
+    for (Consulta *q : {&noInstantaneo, &comprometidas})
+        q->setConexao(&c);
+    noInstantaneo.setTransacao(instantaneo.get());
+    noInstantaneo.abrir();
+    EXPECT_EQ(noInstantaneo.inteiro(u"n"_qs), 3);
+
+    {
+        Conexao escrita;
+        escrita.abrir([&] {
+            ParametrosConexao p = leitura();
+            p.somenteLeitura = false;
+            return p;
+        }());
+        escrita.executar(u"insert into filiais (codempresa) values (11)"_qs);
+    }
+    noInstantaneo.fechar();
+    noInstantaneo.abrir();
+    EXPECT_EQ(noInstantaneo.inteiro(u"n"_qs), 3);
+    comprometidas.abrir();
+    EXPECT_EQ(comprometidas.inteiro(u"n"_qs), 4);
+
+    Consulta escrever(u"update filiais set nomeempresa = 'x'"_qs);
+    escrever.setConexao(&c);
+    escrever.setTransacao(instantaneo.get());
+    EXPECT_THROW(escrever.abrir(), Erro);
+
+    // Closing the connection ends the snapshot; its queries say so instead of running elsewhere.
+    c.fechar();
+    EXPECT_FALSE(instantaneo->ativa());
+    c.abrir(leitura());
+    try {
+        noInstantaneo.abrir();
+        FAIL() << "abriu numa transação terminada";
+    } catch (const Erro &e) {
+        EXPECT_EQ(e.mensagem(), u"A transação da consulta já terminou."_qs);
+    }
+    // Ended before the query: the query is back on the connection's own transaction.
+    instantaneo.reset();
+    noInstantaneo.abrir();
+    EXPECT_EQ(noInstantaneo.inteiro(u"n"_qs), 4);
 }
 
 TEST_F(BancoFirebird, ContagemDeRegistrosNaoMoveOCursor) {
