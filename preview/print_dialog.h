@@ -15,6 +15,8 @@ class QSpinBox;
 class TfrxPreviewPages;
 
 class TfrxPrintDialog : public QDialog {
+    Q_OBJECT
+
 public:
     // currentPage is the page the preview shows, counted from 1, for "Página atual".
     explicit TfrxPrintDialog(int currentPage, QWidget *parent = nullptr);
