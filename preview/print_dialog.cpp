@@ -33,20 +33,20 @@ QString r(const char *key) { return frxGet(QString::fromLatin1(key)); }
 QPixmap folha(QPainter &p, int x, int y, const QString &texto) {
     p.setPen(QColor(90, 90, 90));
     p.setBrush(Qt::white);
-    p.drawRect(x, y, 14, 18);
-    p.drawText(QRect(x, y, 14, 18), Qt::AlignCenter, texto);
+    p.drawRect(x, y, 12, 16);
+    p.drawText(QRect(x, y, 12, 16), Qt::AlignCenter, texto);
     return {};
 }
 
 QPixmap pilhas(const QStringList &a, const QStringList &b) {
-    QPixmap pm(86, 36);
+    QPixmap pm(72, 28);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     QFont f = p.font();
     f.setPixelSize(10);
     p.setFont(f);
-    for (int i = a.size() - 1; i >= 0; --i) folha(p, 2 + i * 6, 2 + i * 5, a.at(i));
-    for (int i = b.size() - 1; i >= 0; --i) folha(p, 46 + i * 6, 2 + i * 5, b.at(i));
+    for (int i = a.size() - 1; i >= 0; --i) folha(p, 1 + i * 5, 1 + i * 4, a.at(i));
+    for (int i = b.size() - 1; i >= 0; --i) folha(p, 38 + i * 5, 1 + i * 4, b.at(i));
     return pm;
 }
 
@@ -103,10 +103,19 @@ TfrxPrintDialog::TfrxPrintDialog(int currentPage, QWidget *parent)
     FPrinterBefore = printers.PrinterIndex();
 
     auto *grade = new QGridLayout(this);
+    grade->setContentsMargins(8, 6, 8, 6);
+    grade->setSpacing(4);
+    // 557 × 333 is a tight fit: the groups keep their insides close together.
+    const auto compacto = [](QGridLayout *g) {
+        g->setContentsMargins(6, 2, 6, 4);
+        g->setHorizontalSpacing(6);
+        g->setVerticalSpacing(1);
+    };
 
     // Printer.
     auto *impressora = new QGroupBox(r("201"));
     auto *gi = new QGridLayout(impressora);
+    compacto(gi);
     FPrinters = new QComboBox;
     FPrinters->setObjectName(QStringLiteral("PrintersCB"));
     for (const QString &nome : printers.Printers()) FPrinters->addItem(iconeImpressora(), nome);
@@ -131,6 +140,7 @@ TfrxPrintDialog::TfrxPrintDialog(int currentPage, QWidget *parent)
     // Pages.
     auto *paginas = new QGroupBox(r("202"));
     auto *gp = new QGridLayout(paginas);
+    compacto(gp);
     FAll = new QRadioButton(r("3"));
     FAll->setObjectName(QStringLiteral("AllRB"));
     FCurrent = new QRadioButton(r("4"));
@@ -154,6 +164,7 @@ TfrxPrintDialog::TfrxPrintDialog(int currentPage, QWidget *parent)
     // Copies.
     auto *copias = new QGroupBox(r("205"));
     auto *gc = new QGridLayout(copias);
+    compacto(gc);
     FCopies = new QSpinBox;
     FCopies->setObjectName(QStringLiteral("CopiesE"));
     FCopies->setRange(1, 9999);
@@ -169,6 +180,7 @@ TfrxPrintDialog::TfrxPrintDialog(int currentPage, QWidget *parent)
     // Print mode.
     auto *modo = new QGroupBox(r("213"));
     auto *gm = new QGridLayout(modo);
+    compacto(gm);
     FMode = new QComboBox;
     FMode->setObjectName(QStringLiteral("PrintModeCB"));
     for (const char *k : {"pmDefault", "pmSplit", "pmJoin", "pmScale"})
@@ -184,6 +196,7 @@ TfrxPrintDialog::TfrxPrintDialog(int currentPage, QWidget *parent)
     // Other options.
     auto *outras = new QGroupBox(r("207"));
     auto *go = new QGridLayout(outras);
+    compacto(go);
     FPrintPages = new QComboBox;
     FPrintPages->setObjectName(QStringLiteral("PrintPagesCB"));
     for (const char *k : {"ppAll", "ppOdd", "ppEven"}) FPrintPages->addItem(r(k));
