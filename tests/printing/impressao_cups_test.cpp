@@ -240,3 +240,26 @@ TEST_F(ImpressaoCups, BatchCommandPrintsTheReportPreparedFromTheDatabase) {
     EXPECT_EQ(info(pdf).paginas, 1);
     conferirPagina(pdf, 1, 1, 2);
 }
+
+// "Imprimir para arquivo" writes what Qt would hand to the queue: a PDF of the pages.
+TEST_F(ImpressaoCups, PrintToFileWritesTheDocumentTheQueueWouldReceive) {
+    TfrxReport relatorio;
+    TfrxPreviewPages paginas(&relatorio);
+    ASSERT_TRUE(paginas.LoadFromFile(preparado));
+    relatorio.PrintOptions.Printer = kFilaPdf;
+    relatorio.PrintOptions.ShowDialog = false;
+    relatorio.PrintOptions.PageNumbers = "2";
+    TfrxPrintCommand comando;
+    comando.ShowProgress = false;
+    comando.Choices.OutputFile = pasta.filePath("relatorio.prn");
+    auto cups = std::dynamic_pointer_cast<impressao::BackendCups>(impressao::BackendAtual());
+    ASSERT_TRUE(cups);
+    const int trabalhoAntes = cups->UltimoTrabalho();
+    ASSERT_TRUE(comando.Run(&paginas));
+    EXPECT_EQ(cups->UltimoTrabalho(), trabalhoAntes);  // nothing went to the queue
+    QFile arquivo(comando.Choices.OutputFile);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arquivo.read(5) == "%PDF-");
+    EXPECT_EQ(info(comando.Choices.OutputFile).paginas, 1);
+    conferirPagina(comando.Choices.OutputFile, 1, 2, 1);
+}
