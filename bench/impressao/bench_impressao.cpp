@@ -3,7 +3,7 @@
 // on a real CUPS queue (the time until the job is handed to CUPS), with the resident set sampled
 // along the job.
 //
-//   bench_impressao RELATORIO.fp3 [--paginas N] [--fila NOME]
+//   bench_impressao RELATORIO.fp3 [--paginas N] [--fila NOME] [--so-fila]
 #include "engine/pages.h"
 #include "engine/preview_pages.h"
 #include "engine/report.h"
@@ -93,15 +93,17 @@ int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "uso: bench_impressao RELATORIO.fp3 [--paginas N] [--fila NOME]\n");
+        std::fprintf(stderr, "uso: bench_impressao RELATORIO.fp3 [--paginas N] [--fila NOME] [--so-fila]\n");
         return 2;
     }
     const QString arquivo = args.takeFirst();
     int limite = -1;
     QString fila;
-    for (int i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--paginas") limite = args[i + 1].toInt();
-        if (args[i] == "--fila") fila = args[i + 1];
+    bool soFila = false;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--paginas" && i + 1 < args.size()) limite = args[++i].toInt();
+        else if (args[i] == "--fila" && i + 1 < args.size()) fila = args[++i];
+        else if (args[i] == "--so-fila") soFila = true;
     }
 
     TfrxReport report;
@@ -120,7 +122,7 @@ int main(int argc, char **argv) {
                   QImage::Format_RGB32);
 
     // 1. Drawing alone: fill and draw each page, page cache emptied first as the loop does.
-    {
+    if (!soFila) {
         pages.ClearPageCache();
         pages.DrawingOnPrinter = true;
         std::vector<double> ms;
@@ -141,7 +143,7 @@ int main(int argc, char **argv) {
     }
 
     // 2. The loop on the recorder, which draws on the same image.
-    {
+    if (!soFila) {
         impressao::ImpressoraGravada laser;
         laser.info = {QStringLiteral("Gravador"), QString()};
         laser.capacidades.dpiX = laser.capacidades.dpiY = dpi;
