@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -259,4 +260,32 @@ TEST(PrintButton, CurrentPageFromTheDialogPrintsOnlyThePageShown) {
     EXPECT_EQ(preview.travas, preview.destravas);
     EXPECT_EQ(r.report.PrintOptions.PageNumbers, "");
     r.pages.Preview = nullptr;
+}
+
+// The progress window of a print: the page being printed, and "Cancelar" ending the document
+// after the current page.
+TEST(PrintButton, CancelInTheProgressWindowAbortsAfterTheCurrentPage) {
+    ImpressorasGravadas impressoras({impressoraGravada("Laser")});
+    RelatorioDeTeste r(paginasA4(4));
+    r.report.PrintOptions.ShowDialog = false;
+    TfrxPrintCommand comando;
+    comando.ShowProgress = true;
+    QString texto;
+    QTimer::singleShot(0, [&] {
+        QProgressDialog *progresso = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<QProgressDialog *>(w); p && p->isVisible()) progresso = p;
+        ASSERT_TRUE(progresso);
+        texto = progresso->labelText();
+        const QString pasta = qEnvironmentVariable("QUELVORA_CAPTURAS");
+        if (!pasta.isEmpty()) progresso->grab().save(QDir(pasta).filePath("progresso.png"));
+        QPushButton *cancelar = progresso->findChild<QPushButton *>();
+        ASSERT_TRUE(cancelar);
+        EXPECT_EQ(cancelar->text(), "Cancelar");
+        QTest::mouseClick(cancelar, Qt::LeftButton);
+    });
+    EXPECT_FALSE(comando.Run(&r.pages));
+    EXPECT_EQ(texto, "Imprimindo página 1");
+    EXPECT_EQ(impressoras.backend->PaginasImpressas(), QList<int>{1});
+    EXPECT_EQ(impressoras.backend->Registro().last(), "abortado");
 }
