@@ -5,13 +5,14 @@
 #include "engine/pages.h"
 #include "engine/preview_pages.h"
 #include "engine/report.h"
+#include "engine/report_prepare.h"
 #include "engine/views.h"
 #include "platform/printing/BackendGravador.h"
 #include "platform/printing/Impressoras.h"
 
 #include <QList>
-#include <map>
 #include <memory>
+#include <stdexcept>
 
 struct FormatoPagina {
     double largura = 210, altura = 297;  // as the page lies
@@ -26,14 +27,23 @@ struct FormatoPagina {
 inline const FormatoPagina kA4{};
 inline const FormatoPagina kA4Paisagem{297, 210, poLandscape};
 
+// The pages come from the band engine: one report page per run of equal formats, printed as
+// many times as the run is long, each page with a header naming it.
 class RelatorioDeTeste {
 public:
     explicit RelatorioDeTeste(const QList<FormatoPagina> &formatos) : pages(&report) {
-        std::map<FormatoPagina, TfrxReportPage *> modelos;
-        for (const FormatoPagina &f : formatos) {
-            if (modelos.count(f)) continue;
+        report.PreviewPages = &pages;
+        report.EngineOptions.NewSilentMode = simReThrow;
+        int numero = 0;
+        for (int i = 0; i < formatos.size();) {
+            const FormatoPagina &f = formatos.at(i);
+            int repeticoes = 1;
+            while (i + repeticoes < formatos.size() && !(f < formatos.at(i + repeticoes)) &&
+                   !(formatos.at(i + repeticoes) < f))
+                ++repeticoes;
+            ++numero;
             auto *page = new TfrxReportPage(&report);
-            page->SetName(QStringLiteral("Page%1").arg(modelos.size() + 1));
+            page->SetName(QStringLiteral("Page%1").arg(numero));
             page->SetOrientation(f.orientacao);
             if (f.largura != page->PaperWidth() || f.altura != page->PaperHeight()) {
                 page->SetPaperWidth(f.largura);
@@ -41,27 +51,19 @@ public:
             }
             page->Bin = f.bandeja;
             page->BinOtherPages = f.bandejaOutras;
-            auto *band = new TfrxMasterData(page);
-            band->SetName(QStringLiteral("Banda%1").arg(modelos.size() + 1));
+            page->PageCount = repeticoes;
+            auto *band = new TfrxPageHeader(page);
+            band->SetName(QStringLiteral("Cabecalho%1").arg(numero));
             band->SetBounds(0, 0, page->PrintableWidth(), 30);
             auto *memo = new TfrxMemoView(band);
-            memo->SetName(QStringLiteral("Texto%1").arg(modelos.size() + 1));
+            memo->SetName(QStringLiteral("Texto%1").arg(numero));
             memo->SetBounds(0, 0, 300, 20);
-            modelos[f] = page;
+            memo->SetText(QStringLiteral("Página [Page#] de [TotalPages#]"));
+            i += repeticoes;
         }
-        pages.BeginRun();
-        for (auto &[f, page] : modelos) pages.AddSourcePage(page);
-        pages.BeginPass();
-        int n = 0;
-        for (const FormatoPagina &f : formatos) {
-            TfrxReportPage *page = modelos[f];
-            pages.AddPage(page);
-            auto *band = dynamic_cast<TfrxBand *>(page->Objects().front());
-            auto *memo = dynamic_cast<TfrxMemoView *>(band->Objects().front());
-            memo->SetText(QStringLiteral("Página %1 de [TotalPages#]").arg(++n));
-            pages.AddObject(band);
-        }
-        pages.EndRun();
+        frxPrepareReport(&report);
+        if (pages.Count() != formatos.size())
+            throw std::runtime_error("o motor preparou outro número de páginas");
     }
 
     TfrxReport report;
