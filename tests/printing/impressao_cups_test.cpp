@@ -116,6 +116,15 @@ double diferenca(const QImage &a, const QImage &b) {
     return soma / (tamanho.width() * tamanho.height());
 }
 
+// The share of dark pixels: whether anything was printed on a sheet.
+double tinta(const QImage &imagem) {
+    const QImage cinza = imagem.convertToFormat(QImage::Format_Grayscale8);
+    qint64 escuros = 0;
+    for (int l = 0; l < cinza.height(); ++l)
+        for (int c = 0; c < cinza.width(); ++c) escuros += cinza.constScanLine(l)[c] < 128;
+    return double(escuros) / (qint64(cinza.width()) * cinza.height());
+}
+
 // The demo database, its prepared report and the preview's pictures of its pages.
 class ImpressaoCups : public testing::Test {
 protected:
@@ -262,4 +271,47 @@ TEST_F(ImpressaoCups, PrintToFileWritesTheDocumentTheQueueWouldReceive) {
     EXPECT_TRUE(arquivo.read(5) == "%PDF-");
     EXPECT_EQ(info(comando.Choices.OutputFile).paginas, 1);
     conferirPagina(comando.Choices.OutputFile, 1, 2, 1);
+}
+
+// The modes that put the page on another sheet, on Qt's printer device: stretched to landscape
+// A4, and split over upright A4 sheets.
+TEST_F(ImpressaoCups, ScaleAndSplitOnA4SheetsOfTheRealPrinter) {
+    TfrxReport relatorio;
+    TfrxPreviewPages paginas(&relatorio);
+    ASSERT_TRUE(paginas.LoadFromFile(preparado));
+    relatorio.PrintOptions.Printer = kFilaPdf;
+    relatorio.PrintOptions.ShowDialog = false;
+    relatorio.PrintOptions.PageNumbers = "1";
+    relatorio.PrintOptions.PrintOnSheet = 9;
+    TfrxPrintCommand comando;
+    comando.ShowProgress = false;
+
+    comando.Choices.PrintMode = pmScale;
+    comando.Choices.OutputFile = pasta.filePath("escala.prn");
+    ASSERT_TRUE(comando.Run(&paginas));
+    InfoPdf i = info(comando.Choices.OutputFile);
+    EXPECT_EQ(i.paginas, 1);
+    EXPECT_NEAR(i.largura, 842, 1);
+    EXPECT_NEAR(i.altura, 595, 1);
+    conferirPagina(comando.Choices.OutputFile, 1, 1, 2);
+
+    comando.Choices.PrintMode = pmSplit;
+    comando.Choices.OutputFile = pasta.filePath("repartida.prn");
+    ASSERT_TRUE(comando.Run(&paginas));
+    i = info(comando.Choices.OutputFile);
+    EXPECT_EQ(i.paginas, 2);
+    EXPECT_NEAR(i.largura, 595, 1);
+    EXPECT_NEAR(i.altura, 842, 1);
+    // Each sheet shows a part of the page: ink on both, and they differ.
+    QImage esquerda = paginaDoPdf(comando.Choices.OutputFile, 1, pasta, 0);
+    QImage direita = paginaDoPdf(comando.Choices.OutputFile, 2, pasta, 0);
+    const QString capturas = qEnvironmentVariable("QUELVORA_CAPTURAS");
+    if (!capturas.isEmpty()) {
+        esquerda.save(QDir(capturas).filePath("repartida-1.png"));
+        direita.save(QDir(capturas).filePath("repartida-2.png"));
+        paginaDoPdf(pasta.filePath("escala.prn"), 1, pasta, 0).save(QDir(capturas).filePath("escala.png"));
+    }
+    EXPECT_GT(diferenca(esquerda, direita), 3);
+    EXPECT_GT(tinta(esquerda), 0.01);
+    EXPECT_GT(tinta(direita), 0.01);
 }
