@@ -523,3 +523,11 @@ void frxInstallPrinting() {
     TfrxPreviewPages::SetPrintHandler([](TfrxPreviewPages *pages) { return frxPrintCommand().Run(pages); });
     TfrxPrinters::SetPropertiesDialog([](TfrxPrinter &printer) { return frxShowPrinterProperties(printer); });
 }
+
+namespace {
+// Installed as soon as the program holds this file, as export filters register themselves: the
+// preview's print button then prints without the program's start-up knowing of printing. (The
+// batch print command refers to this file, so the program always holds it; the handlers are
+// function-local statics, safe to set during static initialisation.)
+const bool kImpressaoInstalada = (frxInstallPrinting(), true);
+}  // namespace

@@ -408,3 +408,14 @@ TEST(PrintLoop, PrintToFileGoesToTheDocument) {
     ASSERT_TRUE(i.imprimir(r, c));
     EXPECT_EQ(i.chamadas(Chamada::Documento).first().arquivo, "/tmp/relatorio.prn");
 }
+
+// The preview's print button calls Print on the pages; the printing layer is its handler as soon
+// as the program holds it, with no call at start-up.
+TEST(PrintLoop, PrintOfThePagesRunsThePrintCommandWithoutAnInstallCall) {
+    Impressao i;
+    RelatorioDeTeste r(paginasA4(2));
+    r.report.PrintOptions.ShowDialog = false;
+    frxPrintCommand().ShowProgress = false;
+    EXPECT_TRUE(r.pages.Print());
+    EXPECT_EQ(i.paginas(), (QList<int>{1, 2}));
+}
