@@ -230,11 +230,20 @@ TEST_F(ImpressaoCups, BatchCommandPrintsTheChosenPagesAndCopies) {
     conferirPagina(pdf, 3, 3, 1);
 }
 
-TEST_F(ImpressaoCups, BatchCommandRefusesAPrinterThatDoesNotExist) {
+TEST_F(ImpressaoCups, BatchCommandRefusesAnUnknownPrinterABadPageListAndAMissingFile) {
     const lote::Resultado r =
         lote::executar({"--imprimir", "--preparado", preparado, "--impressora", "Nenhuma"}, QString());
     lote::esperarFalha(r, "A impressora \"Nenhuma\" não existe. Impressoras instaladas: ");
     EXPECT_TRUE(r.erro.contains(kFilaPdf)) << r.erro.toStdString();
+
+    // A page list that is not numbers is refused with the conversion message.
+    const lote::Resultado paginas =
+        lote::executar({"--imprimir", "--preparado", preparado, "--impressora", kFilaPdf, "--paginas", "1,dois"},
+                       QString());
+    lote::esperarFalha(paginas, "'dois' não é um valor inteiro válido");
+    const lote::Resultado arquivo =
+        lote::executar({"--imprimir", "--preparado", pasta.filePath("nada.fp3"), "--impressora", kFilaPdf}, QString());
+    lote::esperarFalha(arquivo, "O arquivo \"" + pasta.filePath("nada.fp3") + "\" não existe.");
 }
 
 TEST_F(ImpressaoCups, BatchCommandPrintsTheReportPreparedFromTheDatabase) {
