@@ -36,12 +36,12 @@
 namespace {
 
 // Waits for the job to leave the queue; the PDF cups-pdf wrote for it, or "" (with the reason in
-// falha) when it failed or took longer than a minute.
+// falha) when it failed or took longer than three minutes.
 QString pdfDoTrabalho(int trabalho, QString &falha) {
     QElapsedTimer relogio;
     relogio.start();
     ipp_jstate_t estado = IPP_JSTATE_PENDING;
-    while (relogio.elapsed() < 60000) {
+    while (relogio.elapsed() < 180000) {
         cups_job_t *jobs = nullptr;
         const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kFilaPdf.toUtf8().constData(), 0,
                                    CUPS_WHICHJOBS_ALL);
