@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <optional>
 
 using impressao::Orientacao;
 
@@ -397,8 +396,6 @@ private:
     int across_ = 1, down_ = 1;
 };
 
-bool loopComProgresso = true;
-
 }  // namespace
 
 int frxSheetCount(double page, double sheet) {
@@ -438,8 +435,8 @@ QList<int> frxPrintPageList(const QString &text, int pageCount) {
 
 bool frxPrintLoop(TfrxPreviewPages *pages, TfrxPrinter *printer, const TfrxPrintOptions &options,
                   const TfrxPrintChoices &choices, const QList<int> &pageList, double sheetWidth,
-                  double sheetHeight) {
-    Loop loop(pages, printer, options, choices, pageList, sheetWidth, sheetHeight, loopComProgresso);
+                  double sheetHeight, bool showProgress) {
+    Loop loop(pages, printer, options, choices, pageList, sheetWidth, sheetHeight, showProgress);
     return loop.Run();
 }
 
@@ -499,8 +496,7 @@ bool TfrxPrintCommand::Run(TfrxPreviewPages *pages) {
         if (printer->Initialized()) {
             const QList<int> lista = frxPrintPageList(options.PageNumbers, pages->Count());
             pages->ClearPageCache();
-            loopComProgresso = ShowProgress;
-            impresso = frxPrintLoop(pages, printer, options, choices, lista, sheetW, sheetH);
+            impresso = frxPrintLoop(pages, printer, options, choices, lista, sheetW, sheetH, ShowProgress);
         } else {
             avisar(QStringLiteral("A impressora selecionada não é válida"));
         }

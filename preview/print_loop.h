@@ -36,10 +36,10 @@ QList<int> frxPrintPageList(const QString &text, int pageCount);
 // The loop itself, on the current printer, with options and choices already final. sheetWidth
 // and sheetHeight are the sheet's portrait size for the modes other than pmDefault. True when
 // the document reached the printer; false when nothing was printed, the document was aborted
-// or the printer refused it.
+// or the printer refused it. showProgress opens the progress window with its cancel button.
 bool frxPrintLoop(TfrxPreviewPages *pages, TfrxPrinter *printer, const TfrxPrintOptions &options,
                   const TfrxPrintChoices &choices, const QList<int> &pageList, double sheetWidth,
-                  double sheetHeight);
+                  double sheetHeight, bool showProgress = false);
 
 // The print command behind TfrxPreviewPages::Print.
 struct TfrxPrintCommand {
