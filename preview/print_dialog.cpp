@@ -30,12 +30,11 @@ namespace {
 QString r(const char *key) { return frxGet(QString::fromLatin1(key)); }
 
 // Small pictures of the dialog, drawn rather than shipped as files.
-QPixmap folha(QPainter &p, int x, int y, const QString &texto) {
+void folha(QPainter &p, int x, int y, const QString &texto) {
     p.setPen(QColor(90, 90, 90));
     p.setBrush(Qt::white);
     p.drawRect(x, y, 12, 16);
     p.drawText(QRect(x, y, 12, 16), Qt::AlignCenter, texto);
-    return {};
 }
 
 QPixmap pilhas(const QStringList &a, const QStringList &b) {
