@@ -36,6 +36,7 @@ int lotePlanilha(const QStringList &argumentos);
 int loteRelatorioPreparado(const QStringList &argumentos);
 int lotePng(const QStringList &argumentos);
 int loteListagem(const QStringList &argumentos);
+int loteImprimir(const QStringList &argumentos);
 
 namespace {
 
@@ -52,6 +53,7 @@ const EntradaLote kComandos[] = {
     {"--planilha", lotePlanilha, false, "--planilha ARQUIVO [--filial CODIGO] [--ativos]   a planilha de \"Gerar em Excel\""},
     {"--relatorio-preparado", loteRelatorioPreparado, false, "--relatorio-preparado ARQUIVO.fp3 [--filial CODIGO] [--ativos]   o relatório preparado de \"Gerar em PDF\""},
     {"--png", lotePng, true, "--png PASTA [--filial CODIGO] [--ativos]   as páginas do relatório em PNG, 96 dpi"},
+    {"--imprimir", loteImprimir, true, "--imprimir [--preparado RELATORIO.fp3] [--impressora NOME] [--copias N] [--paginas TEXTO] [--filial CODIGO] [--ativos]   imprime o relatório sem diálogos"},
 };
 
 }  // namespace
