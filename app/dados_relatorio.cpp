@@ -1,5 +1,8 @@
 #include "app/dados_relatorio.h"
 
+#include "connection/UConexao.h"
+#include "engine/report_prepare.h"
+
 namespace {
 
 enum Campo { Descricao, Quantidade };
@@ -84,4 +87,12 @@ void DadosRelatorio::ligar(TRelatorioListagem &relatorio) {
     relatorio.frxDBListagem.SetDataSet(&listagem_);
     relatorio.frxDBContaOcorrencias.SetDataSet(&contagens_);
     relatorio.frxListagem.Variables.Set(QStringLiteral("FILIAL"), NomeFilialComoExpressao(nomeFilial_));
+}
+
+RelatorioDoBanco::RelatorioDoBanco(const verificacoes::PedidoVerificacao &pedido)
+    : leitura_(*TConexao::Instancia().GetConexao(), pedido), dados_(leitura_)
+{
+    dados_.ligar(relatorio_);
+    relatorio_.frxListagem.EngineOptions.NewSilentMode = simReThrow;
+    frxPrepareReport(&relatorio_.frxListagem, true);
 }

@@ -64,3 +64,23 @@ private:
     verificacoes::ContagemOcorrencias contagem_;
     CursorContagens contagens_;
 };
+
+// The report as "Gerar em PDF" prepares it, for the batch commands: the branch and variant read
+// once in one snapshot, the datasets over those rows, prepared with collected errors raised as
+// one failure in the engine's own text.
+class RelatorioDoBanco {
+public:
+    explicit RelatorioDoBanco(const verificacoes::PedidoVerificacao &pedido);
+    RelatorioDoBanco(const RelatorioDoBanco &) = delete;
+    RelatorioDoBanco &operator=(const RelatorioDoBanco &) = delete;
+
+    TRelatorioListagem &relatorio() { return relatorio_; }
+    TfrxPreviewPages &paginas() { return relatorio_.Paginas; }
+
+private:
+    // Declared in the order they depend on one another: the reading outlives the data, the data
+    // the report.
+    verificacoes::LeituraSaida leitura_;
+    DadosRelatorio dados_;
+    TRelatorioListagem relatorio_;
+};

@@ -5,6 +5,7 @@
 // runs: the same print command as the preview's print button, with the report's print options
 // set from the command line instead of the print dialog. The exit status says whether the job
 // reached the printer.
+#include "app/dados_relatorio.h"
 #include "app/lote.h"
 #include "app/lote_opcoes.h"
 #include "checks/saida.h"
@@ -25,27 +26,6 @@
 #include <optional>
 
 namespace {
-
-// The report as "Gerar em PDF" prepares it.
-class RelatorioPreparado {
-public:
-    explicit RelatorioPreparado(const verificacoes::PedidoVerificacao &pedido)
-        : consultas(*TConexao::Instancia().GetConexao(), pedido), cursorListagem(consultas.listagem()),
-          cursorContaOcorrencias(consultas.contagens())
-    {
-        relatorio.frxDBListagem.SetDataSet(&cursorListagem);
-        relatorio.frxDBContaOcorrencias.SetDataSet(&cursorContaOcorrencias);
-        relatorio.frxListagem.Variables.Set(QStringLiteral("FILIAL"),
-                                            NomeFilialComoExpressao(consultas.filial().nome));
-        relatorio.frxListagem.EngineOptions.NewSilentMode = simReThrow;
-        frxPrepareReport(&relatorio.frxListagem, true);
-    }
-
-    verificacoes::ConsultasSaida consultas;
-    firebird::CursorConsulta cursorListagem;
-    firebird::CursorConsulta cursorContaOcorrencias;
-    TRelatorioListagem relatorio;
-};
 
 QString impressorasInstaladas(const TfrxPrinters &impressoras)
 {
@@ -80,7 +60,7 @@ int loteImprimir(const QStringList &argumentos)
         // The pages are read or prepared only once the printer is known to exist.
         std::unique_ptr<TfrxReport> relatorioLido;
         std::unique_ptr<TfrxPreviewPages> paginasLidas;
-        std::unique_ptr<RelatorioPreparado> preparo;
+        std::unique_ptr<RelatorioDoBanco> preparo;
         TfrxPreviewPages *pages = nullptr;
         if (preparado) {
             relatorioLido = std::make_unique<TfrxReport>();
@@ -89,8 +69,8 @@ int loteImprimir(const QStringList &argumentos)
                 return falhar(QStringLiteral("O arquivo \"%1\" não existe.").arg(*preparado));
             pages = paginasLidas.get();
         } else {
-            preparo = std::make_unique<RelatorioPreparado>(pedido);
-            pages = &preparo->relatorio.Paginas;
+            preparo = std::make_unique<RelatorioDoBanco>(pedido);
+            pages = &preparo->paginas();
         }
 
         TfrxPrintOptions &opcoes = pages->Report()->PrintOptions;

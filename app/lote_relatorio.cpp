@@ -39,26 +39,6 @@ Opcoes lerOpcoes(const QString &comando, const OpcoesLote::Destino &destino, con
     return opcoes;
 }
 
-// What the window's queries and report are for one run.
-class Relatorio {
-public:
-    explicit Relatorio(const verificacoes::PedidoVerificacao &pedido)
-        : leitura(*TConexao::Instancia().GetConexao(), pedido), dados(leitura)
-    {
-        dados.ligar(relatorio);
-        // Collected errors come back as one failure with the engine's own text.
-        relatorio.frxListagem.EngineOptions.NewSilentMode = simReThrow;
-        frxPrepareReport(&relatorio.frxListagem, true);
-    }
-
-    TfrxPreviewPages &paginas() { return relatorio.Paginas; }
-
-private:
-    verificacoes::LeituraSaida leitura;
-    DadosRelatorio dados;
-    TRelatorioListagem relatorio;
-};
-
 }  // namespace
 
 int loteRelatorioPreparado(const QStringList &argumentos)
@@ -67,7 +47,7 @@ int loteRelatorioPreparado(const QStringList &argumentos)
         const Opcoes opcoes = lerOpcoes(QStringLiteral("--relatorio-preparado"),
                                         {QStringLiteral("ARQUIVO.fp3"), QStringLiteral("o arquivo do relatório preparado")},
                                         argumentos);
-        Relatorio relatorio(opcoes.pedido);
+        RelatorioDoBanco relatorio(opcoes.pedido);
         relatorio.paginas().SaveToFile(opcoes.destino);
         escreverSaida(QStringLiteral("%1: %2 página(s)\n").arg(opcoes.destino).arg(relatorio.paginas().Count()));
         return 0;
@@ -83,7 +63,7 @@ int lotePng(const QStringList &argumentos)
                                         {QStringLiteral("PASTA"), QStringLiteral("a pasta das páginas")}, argumentos);
         // The folder is made only once there is a report to put in it, so a failed run leaves
         // nothing behind.
-        Relatorio relatorio(opcoes.pedido);
+        RelatorioDoBanco relatorio(opcoes.pedido);
         QDir pasta(opcoes.destino);
         if (!pasta.exists() && !QDir().mkpath(opcoes.destino))
             throw Erro(QStringLiteral("Não foi possível criar a pasta %1.").arg(opcoes.destino));
