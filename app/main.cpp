@@ -28,12 +28,14 @@ int lotePlanilha(const QStringList &argumentos);
 int loteRelatorioPreparado(const QStringList &argumentos);
 int lotePng(const QStringList &argumentos);
 int loteListagem(const QStringList &argumentos);
+int lotePdf(const QStringList &argumentos);
 
 static const EntradaLote kComandos[] = {
     {"--listar-filiais", loteListarFiliais, "--listar-filiais   código TAB nome de cada filial"},
     {"--listagem", loteListagem, "--listagem [--filial CODIGO] [--ativos]   as colunas da listagem, as linhas, uma linha vazia, as contagens e o total"},
     {"--planilha", lotePlanilha, "--planilha ARQUIVO [--filial CODIGO] [--ativos]   a planilha de \"Gerar em Excel\""},
     {"--relatorio-preparado", loteRelatorioPreparado, "--relatorio-preparado ARQUIVO.fp3 [--filial CODIGO] [--ativos]   o relatório preparado de \"Gerar em PDF\""},
+    {"--pdf", lotePdf, "--pdf ARQUIVO.pdf [--filial CODIGO] [--ativos] [--paginas TEXTO] | --pdf ARQUIVO.pdf --preparado RELATORIO.fp3 [--paginas TEXTO]   o relatório em PDF"},
     {"--png", lotePng, "--png PASTA [--filial CODIGO] [--ativos]   as páginas do relatório em PNG, 96 dpi"},
 };
 
@@ -45,7 +47,7 @@ static int executarLote(int argc, char **argv)
     // private one lives as long as the command.
     std::unique_ptr<QTemporaryDir> execucao;
     std::unique_ptr<QCoreApplication> aplicacao;
-    if (QByteArray(argv[1]) == "--png") {
+    if (QByteArray(argv[1]) == "--png" || QByteArray(argv[1]) == "--pdf") {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
