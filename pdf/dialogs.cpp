@@ -16,7 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 
 namespace {
 
@@ -55,8 +54,6 @@ public:
         CancelB->setObjectName(QStringLiteral("CancelB"));
         CancelB->setGeometry(98, 66, 75, 25);
         connect(CancelB, &QPushButton::clicked, this, [this] { Cancel(); });
-        auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-        connect(esc, &QShortcut::activated, this, [this] { Cancel(); });
     }
 
     ~TfrxProgress() override { EnableOwner(); }
@@ -107,6 +104,13 @@ protected:
             move(event->globalPosition().toPoint() - FDrag);
     }
     void hideEvent(QHideEvent *) override { EnableOwner(); }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            Cancel();
+        else
+            QWidget::keyPressEvent(event);
+    }
 
 private:
     void Cancel()

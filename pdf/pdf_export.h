@@ -39,7 +39,10 @@ public:
     bool Outline = false;
     bool Background = false;
     bool HTMLTags = true;
-    QString Title, Author, Subject, Keywords, Creator, Producer;
+    QString Title;
+    QString Author = QStringLiteral("Quelvora Relatórios");
+    QString Subject = QStringLiteral("Quelvora Relatórios PDF export");
+    QString Keywords, Creator, Producer;
     QString UserPassword, OwnerPassword;
     TfrxPDFPermissions ProtectionFlags = ePrint | eModify | eCopy | eAnnot;
     bool HideToolbar = false;
