@@ -240,7 +240,9 @@ void TfrxPDFExport::Private::DrawMemo(TfrxCustomMemoView *memo)
         const double bw = turned ? H1 : W1, bh = turned ? W1 : H1;
         for (int k = 0; k < n; ++k) {
             const TfrxWrappedLine &line = lines[std::size_t(k)];
-            if (line.Text.isEmpty())
+            // The layout keeps an empty paragraph's height with a blank line; it has nothing to show.
+            if (line.Text.isEmpty()
+                || (line.Paragraph < memo->Memo.size() && memo->Memo.at(line.Paragraph).isEmpty()))
                 continue;
             const double pg = k == 0 ? memo->ParagraphGap : 0;
             const double w = (line.Width + nint(double(line.Text.size()) * memo->CharSpacing

@@ -106,12 +106,19 @@ const std::string &TfrxPDFExport::Private::Col(TColor c)
     } else if (c == 0xFFFFFF) {
         lastColorText = "1 1 1";
     } else {
-        const QColor rgb = frxColor(c);
-        pdf::fmt(lastColorText, rgb.red() / 255.0);
+        // Red is the low byte; system colours follow the platform's colour scheme.
+        int r = int(c & 0xFF), g = int((c >> 8) & 0xFF), b = int((c >> 16) & 0xFF);
+        if (IsSystemColor(c)) {
+            const QColor rgb = frxColor(c);
+            r = rgb.red();
+            g = rgb.green();
+            b = rgb.blue();
+        }
+        pdf::fmt(lastColorText, r / 255.0);
         lastColorText += ' ';
-        pdf::fmt(lastColorText, rgb.green() / 255.0);
+        pdf::fmt(lastColorText, g / 255.0);
         lastColorText += ' ';
-        pdf::fmt(lastColorText, rgb.blue() / 255.0);
+        pdf::fmt(lastColorText, b / 255.0);
     }
     return lastColorText;
 }
