@@ -14,7 +14,9 @@ namespace pdf {
 // zero; a value that rounds to zero is written without a sign.
 inline void fmt(std::string &s, double v)
 {
-    long long c = std::llround(v * 100.0);
+    // Half away from zero, without a library call: this runs for every coordinate of a page.
+    const double h = v * 100.0;
+    long long c = static_cast<long long>(h < 0 ? h - 0.5 : h + 0.5);
     if (c < 0) {
         s += '-';
         c = -c;
