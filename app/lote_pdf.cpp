@@ -1,5 +1,6 @@
 // quelvora --pdf ARQUIVO.pdf [--filial CODIGO] [--ativos] [--paginas TEXTO]
 // quelvora --pdf ARQUIVO.pdf --preparado RELATORIO.fp3 [--paginas TEXTO]
+// Both take --senha-usuario TEXTO, --senha-proprietario TEXTO and --permissoes LISTA.
 //
 // The inconsistency report as a PDF without the window: prepared as "Gerar em PDF" prepares it
 // (or read from a prepared-report file saved earlier, without any database), then exported by
@@ -30,11 +31,37 @@ struct OpcoesPdf {
     bool ativos = false;
     QString paginas;
     QString preparado;
+    QString senhaUsuario, senhaProprietario;
+    // The permissions of a protected document; all four unless --permissoes says otherwise.
+    TfrxPDFPermissions permissoes = ePrint | eModify | eCopy | eAnnot;
 };
+
+// "imprimir,copiar": the permission words; an empty text when fine, else the complaint.
+QString lerPermissoes(const QString &lista, TfrxPDFPermissions &permissoes)
+{
+    static const struct { const char *palavra; TfrxPDFPermission bit; } palavras[] = {
+        {"imprimir", ePrint}, {"modificar", eModify}, {"copiar", eCopy}, {"anotar", eAnnot}};
+    permissoes = 0;
+    for (const QString &parte : lista.split(u',', Qt::SkipEmptyParts)) {
+        const QString palavra = parte.trimmed();
+        bool conhecida = false;
+        for (const auto &p : palavras)
+            if (palavra == QLatin1String(p.palavra)) {
+                permissoes |= p.bit;
+                conhecida = true;
+            }
+        if (!conhecida)
+            return QStringLiteral("Permissão desconhecida em --permissoes: \"%1\". Use imprimir, modificar, "
+                                  "copiar e anotar, separadas por vírgulas.")
+                .arg(palavra);
+    }
+    return {};
+}
 
 const QString kUso = QStringLiteral(
     "Uso: quelvora --pdf ARQUIVO.pdf [--filial CODIGO] [--ativos] [--paginas TEXTO]\n"
-    "     quelvora --pdf ARQUIVO.pdf --preparado RELATORIO.fp3 [--paginas TEXTO]");
+    "     quelvora --pdf ARQUIVO.pdf --preparado RELATORIO.fp3 [--paginas TEXTO]\n"
+    "     com [--senha-usuario TEXTO] [--senha-proprietario TEXTO] [--permissoes imprimir,modificar,copiar,anotar]");
 
 // An empty text when fine, else the complaint.
 QString lerOpcoes(const QStringList &argumentos, OpcoesPdf &o)
@@ -57,6 +84,15 @@ QString lerOpcoes(const QStringList &argumentos, OpcoesPdf &o)
             erro = valor(i, a, o.paginas);
         } else if (a == QLatin1String("--preparado")) {
             erro = valor(i, a, o.preparado);
+        } else if (a == QLatin1String("--senha-usuario")) {
+            erro = valor(i, a, o.senhaUsuario);
+        } else if (a == QLatin1String("--senha-proprietario")) {
+            erro = valor(i, a, o.senhaProprietario);
+        } else if (a == QLatin1String("--permissoes")) {
+            QString lista;
+            erro = valor(i, a, lista);
+            if (erro.isEmpty())
+                erro = lerPermissoes(lista, o.permissoes);
         } else if (a.startsWith(QLatin1String("--")) || !o.destino.isEmpty()) {
             return QStringLiteral("Argumento desconhecido para --pdf: \"%1\".").arg(a);
         } else {
@@ -170,6 +206,9 @@ int exportar(TfrxPreviewPages &paginas, const TConfiguracaoExportarPDF &configur
     ExportarPDF.ShowDialog = false;
     ExportarPDF.FileName = QFileInfo(o.destino).absoluteFilePath();
     ExportarPDF.PageNumbers = o.paginas;
+    ExportarPDF.UserPassword = o.senhaUsuario;
+    ExportarPDF.OwnerPassword = o.senhaProprietario;
+    ExportarPDF.ProtectionFlags = o.permissoes;
 
     TfrxReport *report = paginas.Report();
     report->EngineOptions.NewSilentMode = simReThrow;

@@ -11,7 +11,6 @@
 #include "pdf/pdf_texto.h"
 #include "platform/erro/Erro.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -43,7 +42,7 @@ QByteArray newDocumentId()
 {
     // The GUID in its registry form: braces, hyphens, upper-case digits.
     const QByteArray guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper().toLatin1();
-    return QCryptographicHash::hash(guid, QCryptographicHash::Md5).toHex();
+    return TfrxMD5::Digest(guid).toHex();
 }
 
 } // namespace
@@ -78,6 +77,11 @@ void TfrxPDFExport::Private::WriteObjectHeader(int n)
     pdf::inteiro(s, n);
     s += " 0 obj\r\n";
     out.Write(s);
+}
+
+std::string TfrxPDFExport::Private::TextString(int n, const QString &text) const
+{
+    return encrypting ? security.EncryptString(n, text) : pdf::textoHex(text);
 }
 
 TfrxPreviewPages *TfrxPDFExport::Private::Pages() const
@@ -185,6 +189,13 @@ bool TfrxPDFExport::BeginExport()
         d->out.Open(d->file.get());
     }
     d->id = newDocumentId();
+    if (d->encrypting) {
+        // The owner password a user left empty is the user's; the setting keeps it.
+        if (OwnerPassword.isEmpty())
+            OwnerPassword = UserPassword;
+        d->security.Prepare(OwnerPassword, UserPassword, ProtectionFlags, QByteArray::fromHex(d->id));
+        EmbeddedFonts = true;
+    }
 
     d->out.Write("%PDF-1.5\r\n", 10);
     d->Reserve();  // object 1, the page tree, written last
@@ -255,7 +266,7 @@ void TfrxPDFExport::EndPage(TfrxReportPage *, int)
             s += " >>\r\nstream\r\n";
         }
         out.Write(s);
-        out.Write(data);
+        out.Write(d->Encrypt(contents, data));
         out.Write(Compressed ? "\r\nendstream\r\nendobj\r\n" : "endstream\r\nendobj\r\n");
         d->content.clear();
         d->content.shrink_to_fit();
@@ -343,7 +354,7 @@ void TfrxPDFExport::EndExport()
         return n;
     };
     writer.write = [&out](const std::string &text) { out.Write(text); };
-    writer.stream = [this, &out](int, const QByteArray &bytes, bool fontProgram) {
+    writer.stream = [this, &out](int object, const QByteArray &bytes, bool fontProgram) {
         std::string head;
         QByteArray data;
         if (Compressed) {
@@ -361,7 +372,7 @@ void TfrxPDFExport::EndExport()
         }
         head += " >>\r\nstream\r\n";
         out.Write(head);
-        out.Write(data);
+        out.Write(d->Encrypt(object, data));
         out.Write(fontProgram ? "\r\nendstream\r\nendobj\r\n" : "endstream\r\nendobj\r\n");
     };
     for (const auto &font : d->fonts)
@@ -388,9 +399,12 @@ void TfrxPDFExport::EndExport()
         {"/Title ", &Title}, {"/Author ", &Author}, {"/Subject ", &Subject},
         {"/Keywords ", &Keywords}, {"/Creator ", &Creator}, {"/Producer ", &Producer}};
     for (const auto &[key, value] : entries)
-        s += std::string(key) + pdf::textoHex(*value) + "\r\n";
-    s += "/CreationDate (D:" + date.toStdString() + ")\r\n";
-    s += "/ModDate (D:" + date.toStdString() + ")\r\n";
+        s += std::string(key) + d->TextString(info, *value) + "\r\n";
+    const QString stamp = QStringLiteral("D:") + date;
+    const std::string dateText = d->encrypting ? d->security.EncryptString(info, stamp)
+                                               : "(" + stamp.toStdString() + ")";
+    s += "/CreationDate " + dateText + "\r\n";
+    s += "/ModDate " + dateText + "\r\n";
     s += ">>\r\nendobj\r\n";
     out.Write(s);
 
@@ -441,7 +455,7 @@ void TfrxPDFExport::EndExport()
                         const std::size_t exported = std::size_t(
                             std::find(d->pageIndexes.begin(), d->pageIndexes.end(), item.entry->Page)
                             - d->pageIndexes.begin());
-                        std::string o = "<<\r\n/Title " + pdf::textoHex(item.entry->Text) + "\r\n/Parent ";
+                        std::string o = "<<\r\n/Title " + d->TextString(item.object, item.entry->Text) + "\r\n/Parent ";
                         pdf::inteiro(o, parent);
                         o += " 0 R\r\n";
                         if (i > 0) {
@@ -521,6 +535,8 @@ void TfrxPDFExport::EndExport()
     s += " 0 R\r\n/Info ";
     pdf::inteiro(s, info);
     s += " 0 R\r\n/ID [<" + d->id.toStdString() + "><" + d->id.toStdString() + ">]\r\n";
+    if (d->encrypting)
+        s += d->security.Dictionary();
     s += ">>\r\nstartxref\r\n";
     pdf::inteiro(s, xref);
     s += "\r\n%%EOF\r\n";

@@ -3,6 +3,7 @@
 // (pdf_drawing.cpp). Emptied at the start of BeginExport and again by EndExport.
 #include "pdf/pdf_export.h"
 #include "pdf/pdf_fonts.h"
+#include "pdf/security.h"
 #include "engine/units.h"
 
 #include <QByteArray>
@@ -65,6 +66,13 @@ struct TfrxPDFExport::Private {
     QStringList substituted;
     QByteArray id;  // 32 lower-case hexadecimal digits
     bool encrypting = false;
+    TfrxPDFSecurity security;
+    // A text string of object n: hexadecimal UTF-16, or encrypted under the object's key.
+    std::string TextString(int n, const QString &text) const;
+    QByteArray Encrypt(int n, const QByteArray &data) const
+    {
+        return encrypting ? security.EncryptStream(n, data) : data;
+    }
 
     // Geometry of the current page: points, and the margin shifts.
     double pageWidth = 0, pageHeight = 0, shiftX = 0, shiftY = 0;
