@@ -133,6 +133,8 @@ TEST_F(LotePdf, RecusasDeixamOArquivoAnterior)
         {{"--pdf", pdf, "--colorido"}, true, "Argumento desconhecido para --pdf: \"--colorido\"."},
         {{"--pdf"}, true, "Uso: quelvora --pdf ARQUIVO.pdf"},
         {{"--pdf", pdf, "--paginas"}, true, "Falta o valor depois de --paginas."},
+        {{"--pdf", pdf, "--senha-usuario", "x", "--permissoes", "imprimir,apagar"}, true,
+         "Permissão desconhecida em --permissoes: \"apagar\"."},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.argumentos.join(' ').toStdString());
@@ -145,6 +147,35 @@ TEST_F(LotePdf, RecusasDeixamOArquivoAnterior)
     // The damaged file is named as not being a prepared report.
     const Resultado r = executar({"--pdf", pdf, "--preparado", lixo}, QString());
     EXPECT_TRUE(r.erro.contains("não é um relatório preparado válido")) << r.erro.toStdString();
+}
+
+// Passwords and permissions from the command line, read back by qpdf and pdftotext.
+TEST_F(LotePdf, SenhasEPermissoes)
+{
+    struct Caso {
+        QStringList opcoes;
+        QString senha;
+        const char *p;
+        bool abreSemSenha;
+    } casos[] = {
+        {{"--senha-usuario", "segredo"}, "segredo", "P = -4", false},
+        {{"--senha-usuario", "u", "--senha-proprietario", "d", "--permissoes", "imprimir,copiar"}, "u", "P = -44", false},
+        {{"--senha-proprietario", "d", "--permissoes", ""}, "d", "P = -64", true},
+        {{"--senha-proprietario", "d", "--permissoes", "anotar, modificar"}, "d", "P = -24", true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.opcoes.join(' ').toStdString());
+        const QString pdf = emPasta("protegido.pdf");
+        const Resultado r = executar(QStringList{"--pdf", pdf, "--paginas", "1"} + c.opcoes, banco.caminho());
+        ASSERT_EQ(r.status, 0) << r.erro.toStdString();
+        const QString info = rodar("qpdf", {"--show-encryption", "--password=" + c.senha, pdf}).texto;
+        EXPECT_TRUE(info.contains("R = 3")) << info.toStdString();
+        EXPECT_TRUE(info.contains(QString::fromUtf8(c.p))) << info.toStdString();
+        // With only an owner password the file opens without one; the owner's lifts the limits.
+        const QString chave = c.abreSemSenha ? "-opw" : "-upw";
+        EXPECT_TRUE(rodar("pdftotext", {chave, c.senha, pdf, "-"}).texto.contains("MATRIZ SÃO PAULO"));
+        EXPECT_EQ(rodar("pdfinfo", {pdf}).status == 0, c.abreSemSenha);
+    }
 }
 
 } // namespace
