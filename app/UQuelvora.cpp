@@ -2,9 +2,9 @@
 
 #include "app/BotaoComGlifo.h"
 #include "app/caixa_erro.h"
-#include "app/filiais.h"
 #include "app/uMessageUtil.h"
 #include "checks/catalogo.h"
+#include "checks/saida.h"
 #include "connection/UConexao.h"
 
 #include <QApplication>
@@ -64,8 +64,8 @@ TfrmQuelvora::TfrmQuelvora() : TfrmQuelvora(TConexao::Instancia()) {}
 TfrmQuelvora::TfrmQuelvora(TConexao &sessao, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      qryFilial(SQL_FILIAL),
-      qryFilialSelecionada(SQL_FILIAL_SELECIONADA),
+      qryFilial(verificacoes::sqlConsulta(QStringLiteral("qryFilial"))),
+      qryFilialSelecionada(verificacoes::sqlConsulta(QStringLiteral("qryFilialSelecionada"))),
       qryListagem(verificacoes::sqlConsulta(QStringLiteral("qryListagem"))),
       qryListagemProdAtivos(verificacoes::sqlConsulta(QStringLiteral("qryListagemProdAtivos"))),
       qryContaOcorrencias(verificacoes::sqlConsulta(QStringLiteral("qryContaOcorrencias"))),
@@ -156,7 +156,7 @@ void TfrmQuelvora::FormCreate()
         try {
             cdsFilial = firebird::lerTudo(qryFilial);
         } catch (const Erro &e) {
-            throw Erro(ERRO_LER_FILIAIS + e.mensagem());
+            throw Erro(verificacoes::erroLerFiliais + e.mensagem());
         }
         const int codigo = cdsFilial->indiceCampo(QStringLiteral("CODEMPRESA"));
         const int nome = cdsFilial->indiceCampo(QStringLiteral("NOMEEMPRESA"));

@@ -15,6 +15,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class TConexao;
+class FonteListagem;
 
 class TfrmQuelvora : public QWidget {
     Q_OBJECT
@@ -32,7 +33,8 @@ public:
 
     // "Gerar em Excel" (app/UQuelvora_excel.cpp).
     void btnExcelClick();
-    void GerarExcel(firebird::Consulta &Listagem, firebird::Consulta &ContaOcorrencias, firebird::Consulta &QTD);
+    // Listagem: the chosen variant's rows, already read and counted.
+    void GerarExcel(FonteListagem &Listagem);
 
     // The key value of cbbfilial: the chosen branch's CODEMPRESA as text, empty when none.
     QString codigoFilialSelecionada() const;

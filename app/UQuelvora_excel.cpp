@@ -3,7 +3,9 @@
 #include "app/IndicacaoOcupado.h"
 #include "app/UQuelvora.h"
 #include "app/caixa_erro.h"
-#include "export/fonte_consultas.h"
+#include "checks/saida.h"
+#include "connection/UConexao.h"
+#include "export/fonte_listagem.h"
 #include "export/nome_planilha.h"
 #include "export/planilha_inconsistencias.h"
 
@@ -21,10 +23,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
-
-const QString ParametroFilial = QStringLiteral("pCODEMPRESA");
 
 QFileDialog *criarDialogoSalvar(QWidget *janela) {
     auto *dialogo = new QFileDialog(janela);
@@ -93,18 +94,20 @@ void TfrmQuelvora::btnExcelClick() {
     QString falha;
     try {
         IndicacaoOcupado ocupado(*this);
-        const QString filial = codigoFilialSelecionada();
+        verificacoes::PedidoVerificacao pedido;
+        pedido.filial = codigoFilialSelecionada();
+        pedido.ativos = chkProdAtivo->isChecked();
         QCoreApplication::processEvents();
-
-        const bool ativos = chkProdAtivo->isChecked();
-        firebird::Consulta &listagem = ativos ? qryListagemProdAtivos : qryListagem;
-        firebird::Consulta &contagens = ativos ? qryContaOcorrenciasProdAtivos : qryContaOcorrencias;
-        firebird::Consulta &total = ativos ? qryQTDAtivos : qryQTD;
-        for (firebird::Consulta *consulta : {&listagem, &contagens, &total}) {
-            consulta->fechar();
-            consulta->setParametro(ParametroFilial, filial);
+        // The same road as every output: a branch gone since the list was read is refused, and a
+        // database of another version explained, instead of the database's bare message.
+        std::optional<FonteListagem> fonte;
+        {
+            // The user waits here, before the dialog: the rows are read and counted first, and
+            // the snapshot ends with the read rather than stay open while the dialog is.
+            verificacoes::LeituraSaida leitura(*sessao_.GetConexao(), pedido);
+            fonte.emplace(leitura.listagem());
         }
-        GerarExcel(listagem, contagens, total);
+        GerarExcel(*fonte);
     } catch (const Erro &e) {
         falha = e.mensagem();
     } catch (const std::exception &e) {
@@ -114,13 +117,7 @@ void TfrmQuelvora::btnExcelClick() {
         mostrarErro(this, falha);
 }
 
-void TfrmQuelvora::GerarExcel(firebird::Consulta &Listagem, firebird::Consulta &ContaOcorrencias,
-                              firebird::Consulta &QTD) {
-    // The user waits here, before the dialog.
-    Listagem.abrir();
-    ContaOcorrencias.abrir();
-    QTD.abrir();
-    FonteConsultas fonte(Listagem, ContaOcorrencias, QTD);
+void TfrmQuelvora::GerarExcel(FonteListagem &fonte) {
 
     if (!svdDiretorioSalvar)
         svdDiretorioSalvar = criarDialogoSalvar(this);

@@ -5,15 +5,13 @@
 // after the tab when the total is null). Without --filial the first branch of the branch list is
 // used, as the window selects it when it opens.
 #include "app/lote.h"
-#include "checks/catalogo.h"
-#include "checks/esquema.h"
+#include "app/lote_opcoes.h"
 #include "checks/regras.h"
+#include "checks/saida.h"
 #include "connection/UConexao.h"
 #include "platform/erro/Erro.h"
 
 namespace {
-
-const QString UsoListagem = QStringLiteral("Uso: quelvora --listagem [--filial CODIGO] [--ativos]");
 
 // A tab or a line break inside a field would split the line a script reads; they become blanks.
 QString campo(const QString &texto) {
@@ -23,51 +21,31 @@ QString campo(const QString &texto) {
     return t;
 }
 
-QString primeiraFilial(firebird::Conexao *conexao) {
-    firebird::Consulta qryFilial(verificacoes::sqlConsulta(QStringLiteral("qryFilial")));
-    qryFilial.setConexao(conexao);
-    try {
-        qryFilial.abrir();
-    } catch (const Erro &e) {
-        throw Erro(QStringLiteral("Não foi possível ler a lista de filiais do banco de dados.\rMotivo: ") +
-                   e.mensagem());
-    }
-    return qryFilial.fim() ? QString() : qryFilial.texto(QStringLiteral("codempresa"));
-}
-
 }  // namespace
 
 int loteListagem(const QStringList &argumentos) {
-    QString filial;
-    bool filialInformada = false;
-    bool ativos = false;
-    for (qsizetype i = 0; i < argumentos.size(); ++i) {
-        if (argumentos[i] == QLatin1String("--ativos")) {
-            ativos = true;
-        } else if (argumentos[i] == QLatin1String("--filial") && i + 1 < argumentos.size()) {
-            filial = argumentos[++i];
-            filialInformada = true;
-        } else if (argumentos[i] == QLatin1String("--filial")) {
-            return falhar(QStringLiteral("Falta o código da filial depois de --filial.\n") + UsoListagem);
-        } else {
-            return falhar(QStringLiteral("Argumento inesperado: \"%1\".\n").arg(argumentos[i]) + UsoListagem);
-        }
-    }
     try {
-        firebird::Conexao *conexao = TConexao::Instancia().GetConexao();
-        if (!filialInformada) filial = primeiraFilial(conexao);
-        const auto variante = ativos ? verificacoes::Variante::ProdutosAtivos : verificacoes::Variante::TodosProdutos;
+        verificacoes::PedidoVerificacao pedido;
+        OpcoesLote opcoes(QStringLiteral("--listagem"));
+        opcoes.verificacao(pedido);
+        opcoes.ler(argumentos);
 
-        firebird::Consulta listagem(verificacoes::sqlConsulta(verificacoes::nomeListagem(variante)));
-        listagem.setConexao(conexao);
-        verificacoes::abrirComFilial(listagem, filial);
+        verificacoes::LeituraSaida leitura(*TConexao::Instancia().GetConexao(), pedido);
+        firebird::Consulta &listagem = leitura.listagem();
+        // The counts and the total are those of the rows printed, read in the same snapshot.
+        verificacoes::ContagemOcorrencias contagem;
         QString saida = verificacoes::colunasListagem().join(u'\t') + u'\n';
         const int campos = listagem.numeroCampos();
         int pendentes = 0;
         for (; !listagem.fim(); listagem.proximo()) {
             for (int c = 0; c < campos; ++c) {
-                if (c) saida += u'\t';
-                saida += campo(listagem.texto(c));
+                const QString texto = listagem.texto(c);
+                if (c) {
+                    saida += u'\t';
+                } else {
+                    contagem.contar(texto);
+                }
+                saida += campo(texto);
             }
             saida += u'\n';
             // Written as it is read: the memory stays that of a block of rows, whatever the
@@ -80,20 +58,10 @@ int loteListagem(const QStringList &argumentos) {
         }
         listagem.fechar();
         saida += u'\n';
-
-        firebird::Consulta contagens(verificacoes::sqlConsulta(verificacoes::nomeContaOcorrencias(variante)));
-        contagens.setConexao(conexao);
-        verificacoes::abrirComFilial(contagens, filial);
-        for (; !contagens.fim(); contagens.proximo())
-            saida += contagens.texto(QStringLiteral("DESC_ERRO")) + u'\t' + contagens.texto(QStringLiteral("QUANTIDADE")) +
-                     u'\n';
-        contagens.fechar();
-
-        firebird::Consulta total(verificacoes::sqlConsulta(verificacoes::nomeTotal(variante)));
-        total.setConexao(conexao);
-        verificacoes::abrirComFilial(total, filial);
-        saida += QStringLiteral("QTD\t") + total.texto(QStringLiteral("QTD")) + u'\n';
-        total.fechar();
+        for (const auto &[descricao, quantidade] : contagem.contagens())
+            saida += descricao + u'\t' + QString::number(quantidade) + u'\n';
+        const std::optional<qint64> total = contagem.total();
+        saida += QStringLiteral("QTD\t") + (total ? QString::number(*total) : QString()) + u'\n';
         escreverSaida(saida);
         return 0;
     } catch (const Erro &e) {

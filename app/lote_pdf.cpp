@@ -6,14 +6,13 @@
 // (or read from a prepared-report file saved earlier, without any database), then exported by
 // the PDF writer with the settings of ExportarPDF and no dialog. Reading the words is a thin
 // layer over the export itself.
-#include "app/filiais.h"
+#include "app/dados_relatorio.h"
 #include "app/lote.h"
-#include "checks/catalogo.h"
-#include "checks/esquema.h"
+#include "app/lote_opcoes.h"
+#include "checks/saida.h"
 #include "connection/UConexao.h"
 #include "engine/export_filter.h"
 #include "engine/report_prepare.h"
-#include "platform/firebird/CursorConsulta.h"
 #include "report/listagem.h"
 
 #include <QFileInfo>
@@ -26,9 +25,7 @@ namespace {
 
 struct OpcoesPdf {
     QString destino;
-    QString filial;
-    bool filialDada = false;
-    bool ativos = false;
+    verificacoes::PedidoVerificacao pedido;
     QString paginas;
     QString preparado;
     QString senhaUsuario, senhaProprietario;
@@ -58,54 +55,34 @@ QString lerPermissoes(const QString &lista, TfrxPDFPermissions &permissoes)
     return {};
 }
 
-const QString kUso = QStringLiteral(
-    "Uso: quelvora --pdf ARQUIVO.pdf [--filial CODIGO] [--ativos] [--paginas TEXTO]\n"
-    "     quelvora --pdf ARQUIVO.pdf --preparado RELATORIO.fp3 [--paginas TEXTO]\n"
-    "     com [--senha-usuario TEXTO] [--senha-proprietario TEXTO] [--permissoes imprimir,modificar,copiar,anotar]");
-
-// An empty text when fine, else the complaint.
-QString lerOpcoes(const QStringList &argumentos, OpcoesPdf &o)
+// The words of the command through the parser every batch command shares; throws Erro with the
+// complaint and the usage line.
+OpcoesPdf lerOpcoes(const QStringList &argumentos)
 {
-    const auto valor = [&](int &i, const QString &nome, QString &destino) -> QString {
-        if (i + 1 >= argumentos.size())
-            return QStringLiteral("Falta o valor depois de %1.").arg(nome);
-        destino = argumentos[++i];
-        return {};
-    };
-    for (int i = 0; i < argumentos.size(); ++i) {
-        const QString &a = argumentos[i];
-        QString erro;
-        if (a == QLatin1String("--ativos")) {
-            o.ativos = true;
-        } else if (a == QLatin1String("--filial")) {
-            erro = valor(i, a, o.filial);
-            o.filialDada = true;
-        } else if (a == QLatin1String("--paginas")) {
-            erro = valor(i, a, o.paginas);
-        } else if (a == QLatin1String("--preparado")) {
-            erro = valor(i, a, o.preparado);
-        } else if (a == QLatin1String("--senha-usuario")) {
-            erro = valor(i, a, o.senhaUsuario);
-        } else if (a == QLatin1String("--senha-proprietario")) {
-            erro = valor(i, a, o.senhaProprietario);
-        } else if (a == QLatin1String("--permissoes")) {
-            QString lista;
-            erro = valor(i, a, lista);
-            if (erro.isEmpty())
-                erro = lerPermissoes(lista, o.permissoes);
-        } else if (a.startsWith(QLatin1String("--")) || !o.destino.isEmpty()) {
-            return QStringLiteral("Argumento desconhecido para --pdf: \"%1\".").arg(a);
-        } else {
-            o.destino = a;
-        }
-        if (!erro.isEmpty())
-            return erro;
-    }
-    if (o.destino.isEmpty())
-        return kUso;
-    if (!o.preparado.isEmpty() && (o.filialDada || o.ativos))
-        return QStringLiteral("--filial e --ativos não valem com --preparado: o relatório já está preparado.");
-    return {};
+    OpcoesPdf o;
+    OpcoesLote leitor(QStringLiteral("--pdf"), OpcoesLote::Destino{QStringLiteral("ARQUIVO.pdf"), QStringLiteral("o arquivo PDF")});
+    leitor.verificacao(o.pedido);
+    std::optional<QString> paginas, preparado, senhaUsuario, senhaProprietario, permissoes;
+    leitor.texto(QStringLiteral("--paginas"), QStringLiteral("TEXTO"), QStringLiteral("a seleção de páginas"), paginas);
+    leitor.texto(QStringLiteral("--preparado"), QStringLiteral("RELATORIO.fp3"),
+                 QStringLiteral("o arquivo do relatório preparado"), preparado);
+    leitor.texto(QStringLiteral("--senha-usuario"), QStringLiteral("TEXTO"), QStringLiteral("a senha do usuário"), senhaUsuario);
+    leitor.texto(QStringLiteral("--senha-proprietario"), QStringLiteral("TEXTO"),
+                 QStringLiteral("a senha do proprietário"), senhaProprietario);
+    leitor.texto(QStringLiteral("--permissoes"), QStringLiteral("LISTA"), QStringLiteral("a lista de permissões"), permissoes);
+    leitor.ler(argumentos);
+    o.destino = leitor.destino();
+    o.paginas = paginas.value_or(QString());
+    o.preparado = preparado.value_or(QString());
+    o.senhaUsuario = senhaUsuario.value_or(QString());
+    o.senhaProprietario = senhaProprietario.value_or(QString());
+    if (permissoes)
+        if (const QString erro = lerPermissoes(*permissoes, o.permissoes); !erro.isEmpty())
+            throw Erro(erro + u'\n' + leitor.uso());
+    if (!o.preparado.isEmpty() && (o.pedido.filial || o.pedido.ativos))
+        throw Erro(QStringLiteral("--filial e --ativos não valem com --preparado: o relatório já está preparado.\n")
+                   + leitor.uso());
+    return o;
 }
 
 int paginasNaSelecao(const QString &texto, int total)
@@ -135,60 +112,24 @@ QString conferirPaginas(const QString &texto, int total)
     return {};
 }
 
-// What the window's queries and report are for one run (the same steps as "Gerar em PDF").
+// The report as "Gerar em PDF" prepares it: the branch and variant read once, the report's
+// datasets over those rows.
 class RelatorioDoBanco {
 public:
-    explicit RelatorioDoBanco(const OpcoesPdf &o)
-        : qryFilialSelecionada(SQL_FILIAL_SELECIONADA),
-          qryListagem(verificacoes::sqlConsulta(verificacoes::nomeListagem(variante(o)))),
-          qryContaOcorrencias(verificacoes::sqlConsulta(verificacoes::nomeContaOcorrencias(variante(o)))),
-          cursorListagem(qryListagem), cursorContaOcorrencias(qryContaOcorrencias)
+    explicit RelatorioDoBanco(const verificacoes::PedidoVerificacao &pedido)
+        : leitura(*TConexao::Instancia().GetConexao(), pedido), dados(leitura)
     {
-        firebird::Conexao *conexao = TConexao::Instancia().GetConexao();
-        for (firebird::Consulta *q : {&qryFilialSelecionada, &qryListagem, &qryContaOcorrencias})
-            q->setConexao(conexao);
-        const QString codigo = o.filialDada ? o.filial : primeiraFilial(conexao);
-        verificacoes::abrirComFilial(qryFilialSelecionada, codigo);
-        if (o.filialDada && qryFilialSelecionada.fim())
-            throw Erro(QStringLiteral("A filial \"%1\" não existe no banco de dados.").arg(codigo));
-        relatorio.frxDBListagem.SetDataSet(&cursorListagem);
-        verificacoes::abrirComFilial(qryListagem, codigo);
-        relatorio.frxDBContaOcorrencias.SetDataSet(&cursorContaOcorrencias);
-        verificacoes::abrirComFilial(qryContaOcorrencias, codigo);
-        const QString nome = qryFilialSelecionada.fim() ? QString()
-                                                        : qryFilialSelecionada.texto(QStringLiteral("nomeempresa"));
-        relatorio.frxListagem.Variables.Set(QStringLiteral("FILIAL"), NomeFilialComoExpressao(nome));
+        dados.ligar(relatorio);
         relatorio.frxListagem.EngineOptions.NewSilentMode = simReThrow;
         frxPrepareReport(&relatorio.frxListagem, true);
     }
 
-    TRelatorioListagem relatorio;
-
 private:
-    static verificacoes::Variante variante(const OpcoesPdf &o)
-    {
-        return o.ativos ? verificacoes::Variante::ProdutosAtivos : verificacoes::Variante::TodosProdutos;
-    }
-    static QString primeiraFilial(firebird::Conexao *conexao)
-    {
-        firebird::Consulta qryFilial(SQL_FILIAL);
-        qryFilial.setConexao(conexao);
-        firebird::Linhas filiais;
-        try {
-            filiais = firebird::lerTudo(qryFilial);
-        } catch (const Erro &e) {
-            throw Erro(ERRO_LER_FILIAIS + e.mensagem());
-        }
-        if (filiais.valores.empty())
-            return {};
-        return filiais.valores.front().value(filiais.indiceCampo(QStringLiteral("codempresa")));
-    }
+    verificacoes::LeituraSaida leitura;
+    DadosRelatorio dados;
 
-    firebird::Consulta qryFilialSelecionada;
-    firebird::Consulta qryListagem;
-    firebird::Consulta qryContaOcorrencias;
-    firebird::CursorConsulta cursorListagem;
-    firebird::CursorConsulta cursorContaOcorrencias;
+public:
+    TRelatorioListagem relatorio;
 };
 
 // Exports the pages with ExportarPDF's settings; the count of pages written.
@@ -233,10 +174,8 @@ int exportar(TfrxPreviewPages &paginas, const TConfiguracaoExportarPDF &configur
 
 int lotePdf(const QStringList &argumentos)
 {
-    OpcoesPdf o;
-    if (const QString erro = lerOpcoes(argumentos, o); !erro.isEmpty())
-        return falhar(erro);
     try {
+        const OpcoesPdf o = lerOpcoes(argumentos);
         int paginas = 0;
         if (!o.preparado.isEmpty()) {
             TRelatorioListagem relatorio;
@@ -251,7 +190,7 @@ int lotePdf(const QStringList &argumentos)
             }
             paginas = exportar(relatorio.Paginas, relatorio.ExportarPDF, o);
         } else {
-            RelatorioDoBanco banco(o);
+            RelatorioDoBanco banco(o.pedido);
             paginas = exportar(banco.relatorio.Paginas, banco.relatorio.ExportarPDF, o);
         }
         escreverSaida(QStringLiteral("%1: %2 página(s)\n").arg(o.destino).arg(paginas));

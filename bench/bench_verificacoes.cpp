@@ -1,4 +1,4 @@
-// bench-verificacoes BANCO.fdb CONSULTA [--referencia] [--repeticoes N] [--filial CODIGO]
+// bench-verificacoes BANCO.fdb CONSULTA [--referencia] [--repeticoes N] [--filial CODIGO] [--sql]
 //
 // Opens one statement of the checks' catalogue on a demo database, reads every row with every
 // column as text, closes it, N times; prints the median and the extremes in seconds, the rows and
@@ -32,18 +32,28 @@ int main(int argc, char **argv) {
     Forma forma = Forma::Programa;
     int repeticoes = 5;
     QString filial = QStringLiteral("1");
+    bool soSql = false;
     for (int i = 2; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--referencia")) forma = Forma::Referencia;
+        if (args[i] == QLatin1String("--sql")) soSql = true;
+        else if (args[i] == QLatin1String("--referencia")) forma = Forma::Referencia;
         else if (args[i] == QLatin1String("--repeticoes") && i + 1 < args.size()) repeticoes = args[++i].toInt();
         else if (args[i] == QLatin1String("--filial") && i + 1 < args.size()) filial = args[++i];
+    }
+    const QString sql = nome == QLatin1String("piso") ? sqlPisoContagem(Variante::TodosProdutos) : sqlConsulta(nome, forma);
+    if (soSql) {
+        // The statement as isql takes it (branch code in place of the parameter), for plans and
+        // statistics; the database argument is ignored.
+        QString texto = sql;
+        texto.replace(QStringLiteral(":pCODEMPRESA"), filial, Qt::CaseInsensitive);
+        std::printf("%s;\n", texto.toUtf8().constData());
+        return 0;
     }
     try {
         firebird::Conexao conexao;
         firebird::ParametrosConexao p;
         p.banco = banco;
         conexao.abrir(p);
-        firebird::Consulta consulta(nome == QLatin1String("piso") ? sqlPisoContagem(Variante::TodosProdutos)
-                                                                   : sqlConsulta(nome, forma));
+        firebird::Consulta consulta(sql);
         consulta.setConexao(&conexao);
         auto cpu = [] {
             rusage u{};

@@ -140,8 +140,9 @@ QString totalReferencia(Variante variante) {
 //      part of a rule, and here each code is matched once per row instead of once per test;
 //   m  e plus a bit mask of the rules the row breaks, from the literal conditions rewritten over
 //      the class bits (same truth, nulls included), and the largest bases rules 2, 3, 14 show;
-//   the outer select multiplies each offending row by the rules its mask names (a fifteen-row
-//      table of rule numbers) and applies the literal block expressions to the raw columns.
+//   the outer select repeats each offending row once per rule its mask names (a recursive
+//      common table expression, one step per rule broken) and applies the literal block
+//      expressions to the raw columns.
 // The engine re-evaluates a derived table's expressions at every use; a "union all" with an
 // empty branch makes it keep each row's values instead, so the mask is computed once per row.
 
@@ -249,7 +250,7 @@ QString maiorBasePrograma(BaseMostrada base) {
 }
 
 // Stage j: the rows of the variant that break at least one rule, with their mask.
-QString tabelaJ(Variante variante) {
+QString tabelaJ(Variante variante, const QString &alias = QStringLiteral("j")) {
     QStringList brutas, etapaE, etapaJ;
     for (const QString &c : colunasBrutas()) {
         brutas << nomeBruto(c);
@@ -268,7 +269,7 @@ QString tabelaJ(Variante variante) {
     etapaJ.removeLast();
     etapaJ << mascara() + QStringLiteral(" M");
     const QString m = guardada(etapaJ, QStringLiteral("from ") + e, QStringLiteral("m"));
-    return QStringLiteral("(select * from ") + m + QStringLiteral(" where m.M <> 0) j");
+    return QStringLiteral("(select * from ") + m + QStringLiteral(" where m.M <> 0) ") + alias;
 }
 
 QString tabelaRegras() {
@@ -278,8 +279,9 @@ QString tabelaRegras() {
     return '(' + linhas.join(QStringLiteral(" union all ")) + QStringLiteral(") regras");
 }
 
-// "case when regras.N in (1,4) then a when ... end", rules with the same expression grouped.
-QString escolhaPorRegra(const std::vector<QString> &porRegra, const QString &numeroRegra) {
+// "case when regras.N in (1,4) then a when ... end", rules with the same expression grouped;
+// with porBit, the rules are named by their bit in the mask instead of their number.
+QString escolhaPorRegra(const std::vector<QString> &porRegra, const QString &numeroRegra, bool porBit = false) {
     QStringList distintas;
     for (const QString &e : porRegra)
         if (!distintas.contains(e)) distintas << e;
@@ -288,11 +290,28 @@ QString escolhaPorRegra(const std::vector<QString> &porRegra, const QString &num
     for (const QString &e : distintas) {
         QStringList numeros;
         for (size_t i = 0; i < porRegra.size(); ++i)
-            if (porRegra[i] == e) numeros << QString::number(regras()[i].numero);
+            if (porRegra[i] == e)
+                numeros << QString::number(porBit ? 1 << (regras()[i].numero - 1) : regras()[i].numero);
         s += QStringLiteral(" when ") + numeroRegra + QStringLiteral(" in (") + numeros.join(',') +
              QStringLiteral(") then ") + e;
     }
     return s + QStringLiteral(" end");
+}
+
+// Each offending row of j is repeated once per rule its mask names. A join with a table of the
+// fifteen rules would read that table, fifteen one-row selects, again for every row of j, which
+// cost more than all of stage j; the recursive member instead peels one bit off the mask per
+// step (bin_and(R, -R) is the lowest bit left), so a row costs one step per rule it breaks.
+QString expansaoPorRegra(Variante variante) {
+    QStringList k, j;
+    for (const QString &c : colunasBrutas()) {
+        k << QStringLiteral("k.") + nomeBruto(c);
+        j << QStringLiteral("j.") + nomeBruto(c);
+    }
+    return QStringLiteral("with recursive j as (select ") + k.join(QStringLiteral(", ")) +
+           QStringLiteral(", k.M, k.M R, bin_and(k.M, -k.M) BIT from ") + tabelaJ(variante, QStringLiteral("k")) +
+           QStringLiteral(" union all select ") + j.join(QStringLiteral(", ")) +
+           QStringLiteral(", j.M, j.R - j.BIT, bin_and(j.R - j.BIT, -(j.R - j.BIT)) from j where j.R <> j.BIT) ");
 }
 
 // Rows of one rule and one product (the product's several CSOSN rows) tie under "order by 1,2";
@@ -314,11 +333,10 @@ QString listagemPrograma(Variante variante) {
             if (e.startsWith(QLatin1String("round("))) e = '(' + e + QStringLiteral("||'')");
             porRegra.push_back(e);
         }
-        lista << escolhaPorRegra(porRegra, QStringLiteral("regras.N")) + ' ' + nomes[col];
+        lista << escolhaPorRegra(porRegra, QStringLiteral("j.BIT"), true) + ' ' + nomes[col];
     }
-    return QStringLiteral("select ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
-           tabelaJ(variante) + QStringLiteral(" inner join ") + tabelaRegras() +
-           QStringLiteral(" on bin_and(j.M, regras.BIT) <> 0 order by 1,2,j.CSOSN_PROD_TIPOPESSOA");
+    return expansaoPorRegra(variante) + QStringLiteral("select ") + lista.join(QStringLiteral(", ")) +
+           QStringLiteral(" from j order by 1,2,j.CSOSN_PROD_TIPOPESSOA");
 }
 
 // The fifteen counts are summed in one pass over j; the one-row result is then turned into one

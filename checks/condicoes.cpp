@@ -92,6 +92,29 @@ QString testeSql(const QString &coluna, int conjunto) {
     return QStringLiteral("bin_and(e.%1, %2) <> 0").arg(coluna).arg(conjunto);
 }
 
+// "(class test or class test ...)": tests of one column are one test of the union of their
+// sets, and the same set asked of all four slots is one test on the union of the slots' classes
+// (each bin_and is a function call per row). Any other text is returned as it is.
+QString unirClasses(const QString &grupo) {
+    static const QRegularExpression forma(QStringLiteral(R"(^\((?:bin_and\(e\.\w+, \d+\) <> 0(?: or |\)$))+)"));
+    static const QRegularExpression teste(QStringLiteral(R"(bin_and\(e\.(\w+), (\d+)\) <> 0)"));
+    if (!forma.match(grupo).hasMatch())
+        return grupo;
+    std::map<QString, int> porColuna;
+    for (auto it = teste.globalMatch(grupo); it.hasNext();) {
+        const auto m = it.next();
+        porColuna[m.captured(1)] |= m.captured(2).toInt();
+    }
+    bool slotsIguais = porColuna.size() == 4;
+    for (const auto &[coluna, conjunto] : porColuna)
+        slotsIguais = slotsIguais && coluna.startsWith(QLatin1String("FB")) && conjunto == porColuna.begin()->second;
+    if (slotsIguais)
+        return QStringLiteral("bin_and(bin_or(e.FB00, e.FB01, e.FB02, e.FB03), %1) <> 0").arg(porColuna.begin()->second);
+    QStringList ou;
+    for (const auto &[coluna, conjunto] : porColuna) ou << testeSql(coluna, conjunto);
+    return ou.size() == 1 ? ou.first() : '(' + ou.join(QStringLiteral(" or ")) + ')';
+}
+
 // An "or" group inside one test, "(a like x or a like y ...)": each code test becomes a class test.
 QString grupo(const QString &texto) {
     static const QRegularExpression teste(
@@ -107,7 +130,7 @@ QString grupo(const QString &texto) {
     resultado += texto.mid(desde);
     if (resultado.contains(QLatin1String("codtribut")) || resultado.contains(QLatin1String("codcsosn")))
         throw Erro(QStringLiteral("Teste de código sem classe: ") + texto);
-    return resultado;
+    return unirClasses(resultado);
 }
 
 // One alternative: its plain tests as written and its code tests merged per column.
@@ -192,6 +215,28 @@ QString condicaoPorClasses(const QStringList &textos) {
         ou << QStringLiteral("bin_and(bin_or(e.FB00, e.FB01, e.FB02, e.FB03), %1) <> 0").arg(porSlot.begin()->second);
     } else {
         for (const auto &[coluna, conjunto] : porSlot) ou << testeSql(coluna, conjunto);
+    }
+    // Alternatives "CSOSN class is b and column X in S_b", one per class b: the CSOSN class is a
+    // single bit (or 0), so they are one test of X against the set its class selects.
+    std::map<int, int> porCsosn;
+    QString colunaPar;
+    for (const Alternativa &a : resto) {
+        const auto gb = a.classes.find(nomeClasseCsosn());
+        const bool par = a.outros.isEmpty() && a.classes.size() == 2 && gb != a.classes.end() &&
+                         (gb->second & (gb->second - 1)) == 0 && !porCsosn.contains(gb->second);
+        const QString outra = par ? std::next(a.classes.begin(), gb == a.classes.begin() ? 1 : 0)->first : QString();
+        if (!par || (!colunaPar.isEmpty() && outra != colunaPar)) {
+            porCsosn.clear();
+            break;
+        }
+        colunaPar = outra;
+        porCsosn[gb->second] = a.classes.at(outra);
+    }
+    if (porCsosn.size() > 1) {
+        QString escolha = QStringLiteral("decode(e.%1").arg(nomeClasseCsosn());
+        for (const auto &[bit, conjunto] : porCsosn) escolha += QStringLiteral(", %1, %2").arg(bit).arg(conjunto);
+        ou << QStringLiteral("bin_and(e.%1, %2, 0)) <> 0").arg(colunaPar, escolha);
+        resto.clear();
     }
     bool sempre = false;  // an alternative with nothing left beyond the common tests
     for (const Alternativa &a : resto) {

@@ -10,7 +10,7 @@ tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 for fp3 in "$@"; do
   echo "## relatorio $fp3"
-  "$build/bench_pdf" "$fp3" --vezes 3 --saida "$tmp/r.pdf" 2>/dev/null
+  "$build/bench_pdf" "$fp3" --vezes "${VEZES:-3}" --saida "$tmp/r.pdf" 2>/dev/null
 done
 echo "## sintetica: este escritor"
 "$build/bench_pdf" --sintetica "$paginas" --vezes 3 --saida "$tmp/s.pdf" 2>/dev/null

@@ -8,7 +8,7 @@
 //
 // Prints one line per run and the medians; the peak resident memory is the process's own.
 #include "checks/catalogo.h"
-#include "export/fonte_consultas.h"
+#include "export/fonte_listagem.h"
 #include "export/planilha_inconsistencias.h"
 #include "platform/firebird/BancoFirebird.h"
 
@@ -149,20 +149,16 @@ Medida medirBanco(const QString &banco, bool ativos, const QString &filial, cons
     parametros.banco = banco;
     parametros.usuario = QStringLiteral("SYSDBA");
     conexao.abrir(parametros);
-    const auto variante = ativos ? verificacoes::Variante::ProdutosAtivos : verificacoes::Variante::TodosProdutos;
-    firebird::Consulta listagem(verificacoes::sqlConsulta(verificacoes::nomeListagem(variante)));
-    firebird::Consulta contagens(verificacoes::sqlConsulta(verificacoes::nomeContaOcorrencias(variante)));
-    firebird::Consulta total(verificacoes::sqlConsulta(verificacoes::nomeTotal(variante)));
+    verificacoes::PedidoVerificacao pedido;
+    pedido.filial = filial;
+    pedido.ativos = ativos;
     const auto inicio = Relogio::now();
     const double inicioCpu = cpu();
-    for (firebird::Consulta *c : {&listagem, &contagens, &total}) {
-        c->setConexao(&conexao);
-        c->setParametro(verificacoes::parametroFilial, filial);
-        c->abrir();
-    }
+    // Opening and reading the listing whole (counted and set aside) is the reading here.
+    verificacoes::LeituraSaida leituraSaida(conexao, pedido);
+    FonteListagem fonte(leituraSaida.listagem());
     const double abrir = segundos(Relogio::now() - inicio);
     const double abrirCpu = cpu() - inicioCpu;
-    FonteConsultas fonte(listagem, contagens, total);
     return gravar(fonte, arquivo, abrir, abrirCpu);
 }
 

@@ -7,12 +7,14 @@
 // message, so that callers can prefix their Portuguese explanation.
 //
 // Reading connections (the program's) run every statement in one read-only, read-committed
-// transaction that waits on locks: the tool cannot write to the ERP even by mistake. Writing
-// connections exist only for the demo generator and for test fixtures.
+// transaction that waits on locks, unless the query is given a snapshot (Transacao): the tool
+// cannot write to the ERP even by mistake. Writing connections exist only for the demo generator
+// and for test fixtures.
 #include "platform/erro/Erro.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,7 @@ struct ParametrosConexao {
 };
 
 class Consulta;
+class Transacao;
 
 class Conexao {
 public:
@@ -68,6 +71,27 @@ private:
     std::unique_ptr<Estado> estado_;
 };
 
+// A read-only transaction with snapshot isolation on one connection: every query run in it sees
+// the database as it was when the transaction started, whatever other connections commit in the
+// meantime, so that everything one output reads (the branch, the rows, what is counted from
+// them) describes one moment. Started by the constructor; the destructor (or closing the
+// connection) closes the queries still in it and ends it.
+class Transacao {
+public:
+    explicit Transacao(Conexao &conexao);
+    ~Transacao();
+    Transacao(const Transacao &) = delete;
+    Transacao &operator=(const Transacao &) = delete;
+
+    bool ativa() const;  // false once the connection has been closed under it
+
+    struct Estado;
+    Estado &estado() const;
+
+private:
+    std::unique_ptr<Estado> estado_;
+};
+
 // One fixed statement with named parameters (":pCODEMPRESA") bound as text. Fields are found by
 // name without regard to case; a NULL reads as "" and as 0.
 class Consulta {
@@ -79,6 +103,15 @@ public:
 
     void setConexao(Conexao *conexao);  // closes the query when the connection changes
     Conexao *conexao() const;
+    // The snapshot the query runs in from its next open; nullptr (the default): the connection's
+    // own read-committed transaction. Closes the query when it changes. The transaction must be
+    // on the query's connection.
+    void setTransacao(Transacao *transacao);
+
+    // Called each time the query stands on a new row fetched from the server (the first one at
+    // open included), with the number of rows fetched so far: where a test acts between two
+    // fetches of a long read. Kept across opens.
+    void setAposBuscar(std::function<void(int linhas)> aposBuscar);
     void setSql(const QString &sql);
     const QString &sql() const;
 

@@ -11,6 +11,7 @@
 #include <QTime>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace firebird {
@@ -85,6 +86,14 @@ private:
 
 struct Lote_;
 
+struct Transacao::Estado {
+    Conexao::Estado *conexao = nullptr;
+    Firebird::ITransaction *transacao = nullptr;
+    std::vector<Consulta::Estado *> consultas;  // given this transaction, closed before it ends
+
+    void encerrar();  // closes its queries' cursors and rolls back; nothing was written
+};
+
 struct Conexao::Estado {
     Conexao *dono = nullptr;
     ParametrosConexao parametros;
@@ -92,6 +101,7 @@ struct Conexao::Estado {
     Firebird::ITransaction *implicita = nullptr;  // shared by every query, started on first use
     std::vector<Consulta::Estado *> consultas;   // attached, so closing can release them first
     std::vector<Lote_ *> lotes;
+    std::vector<Transacao::Estado *> transacoes;  // snapshots, ended before the connection closes
 
     Firebird::ITransaction *transacaoImplicita();
     Firebird::ITransaction *iniciarTransacaoEscrita();
@@ -112,6 +122,8 @@ struct Campo {
 
 struct Consulta::Estado {
     Conexao *conexao = nullptr;
+    Transacao::Estado *transacao = nullptr;  // nullptr: the connection's implicit transaction
+    std::function<void(int)> aposBuscar;
     QString sql;
     SqlPosicional posicional;
     QHash<QString, QString> valores;  // upper-case name -> value
@@ -131,6 +143,7 @@ struct Consulta::Estado {
     std::deque<std::vector<unsigned char>> adiante;  // fetched ahead by a record count
     bool esgotado = false;
     int lidas = 0;
+    int buscadas = 0;  // fetched from the server since the open, those fetched ahead included
     quint64 aberturas = 0;  // tells a reader holding rows of an earlier run that they are stale
 
     void preparar(Firebird::ITransaction *t);

@@ -68,6 +68,12 @@ std::vector<unsigned char> tpb(bool escrita, bool esperar) {
             static_cast<unsigned char>(esperar ? isc_tpb_wait : isc_tpb_nowait)};
 }
 
+// Snapshot ("concurrency") isolation, read only: what one output reads describes one moment.
+const std::vector<unsigned char> tpbInstantaneo(bool esperar) {
+    return {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency,
+            static_cast<unsigned char>(esperar ? isc_tpb_wait : isc_tpb_nowait)};
+}
+
 }  // namespace
 
 IMaster *mestre() {
@@ -291,6 +297,8 @@ void Conexao::fechar() {
         c->liberarComando();
     for (Lote_ *l : estado_->lotes)
         l->encerrar();
+    for (Transacao::Estado *t : estado_->transacoes)
+        t->encerrar();
     if (estado_->implicita) {
         // Only reads ran in it: committing and rolling back are the same, and rollback cannot
         // fail on a lost connection in a way that keeps the handle.
@@ -344,5 +352,36 @@ std::unique_ptr<Conexao::Lote> Conexao::iniciarLote(const QString &sql) {
     estado_->lotes.push_back(lote.get());
     return lote;
 }
+
+// ---------------------------------------------------------------------------------------------
+
+void Transacao::Estado::encerrar() {
+    for (Consulta::Estado *c : consultas)
+        c->fecharCursor();
+    desfazer(transacao);
+}
+
+Transacao::Transacao(Conexao &conexao) : estado_(std::make_unique<Estado>()) {
+    Conexao::Estado &c = conexao.estado();
+    c.exigirAberta();
+    const auto t = tpbInstantaneo(c.parametros.esperarBloqueios);
+    estado_->transacao = protegido([&] {
+        Status st;
+        return c.anexo->startTransaction(&st, unsigned(t.size()), t.data());
+    });
+    estado_->conexao = &c;
+    c.transacoes.push_back(estado_.get());
+}
+
+Transacao::~Transacao() {
+    estado_->encerrar();
+    for (Consulta::Estado *c : estado_->consultas)
+        c->transacao = nullptr;
+    std::erase(estado_->conexao->transacoes, estado_.get());
+}
+
+bool Transacao::ativa() const { return estado_->transacao != nullptr; }
+
+Transacao::Estado &Transacao::estado() const { return *estado_; }
 
 }  // namespace firebird

@@ -106,8 +106,12 @@ bool Consulta::Estado::buscar(std::vector<unsigned char> &destino) {
         Status st;
         return cursor->fetchNext(&st, destino.data());
     });
-    if (r == IStatus::RESULT_OK)
+    if (r == IStatus::RESULT_OK) {
+        ++buscadas;
+        if (aposBuscar)
+            aposBuscar(buscadas);
         return true;
+    }
     esgotado = true;
     return false;
 }
@@ -199,9 +203,24 @@ Consulta::Estado &Consulta::estado() const { return *estado_; }
 
 Consulta::~Consulta() {
     estado_->liberarComando();
+    setTransacao(nullptr);
     if (estado_->conexao)
         std::erase(estado_->conexao->estado().consultas, estado_.get());
 }
+
+void Consulta::setTransacao(Transacao *transacao) {
+    Transacao::Estado *nova = transacao ? &transacao->estado() : nullptr;
+    if (nova == estado_->transacao)
+        return;
+    estado_->fecharCursor();
+    if (estado_->transacao)
+        std::erase(estado_->transacao->consultas, estado_.get());
+    estado_->transacao = nova;
+    if (nova)
+        nova->consultas.push_back(estado_.get());
+}
+
+void Consulta::setAposBuscar(std::function<void(int)> aposBuscar) { estado_->aposBuscar = std::move(aposBuscar); }
 
 void Consulta::setConexao(Conexao *conexao) {
     if (conexao == estado_->conexao)
@@ -247,7 +266,11 @@ void Consulta::abrir() {
     if (!e.conexao)
         throw Erro(QStringLiteral("A consulta não tem conexão com o banco de dados."));
     Conexao::Estado &c = e.conexao->estado();
-    ITransaction *t = c.transacaoImplicita();
+    if (e.transacao && e.transacao->conexao != &c)
+        throw Erro(QStringLiteral("A transação da consulta é de outra conexão."));
+    if (e.transacao && !e.transacao->transacao)
+        throw Erro(QStringLiteral("A transação da consulta já terminou."));
+    ITransaction *t = e.transacao ? e.transacao->transacao : c.transacaoImplicita();
 
     if (!e.comando) {
         // A failure halfway through must not leave a statement without its field list behind:
@@ -281,6 +304,7 @@ void Consulta::abrir() {
     e.temLinha = false;
     e.fim = true;
     e.lidas = 0;
+    e.buscadas = 0;
     try {
         if (e.buscar(e.linha)) {
             e.temLinha = true;

@@ -4,6 +4,7 @@
 // of a tax profile, inactive products, references to missing rows, and branches whose state has
 // no rate, one rate or (schema without the state key) several.
 #include "checks/catalogo.h"
+#include "checks/saida.h"
 #include "tests/checks/apoio.h"
 #include "tests/fixtures/BancoTemporario.h"
 
@@ -132,6 +133,9 @@ TEST_P(Equivalencia, ProgramaIgualAReferenciaEmTodasAsFiliaisEVariantes) {
         // Three of the six branches per seed, rotating, so that the seeds together cover all.
         for (int k = 0; k < 3; ++k) {
             const QString filial = QString::number((semente + 2 * k) % 6 + 1);
+            // The outputs count the listing's rows instead of running the count and total
+            // statements: what they derive must be what those statements return.
+            ContagemOcorrencias derivada;
             for (Par &p : pares) {
                 SCOPED_TRACE(QString("filial %1, %2").arg(filial, p.nome).toStdString());
                 const auto ref = teste::executar(*p.referencia, filial);
@@ -139,7 +143,19 @@ TEST_P(Equivalencia, ProgramaIgualAReferenciaEmTodasAsFiliaisEVariantes) {
                 const QString diferenca =
                     p.listagem ? teste::diferencaListagem(ref, prog) : teste::diferencaExata(ref, prog);
                 EXPECT_EQ(diferenca.toStdString(), "");
-                if (p.listagem) linhasVistas += int(ref.linhas.size());
+                if (p.listagem) {
+                    linhasVistas += int(ref.linhas.size());
+                    derivada = {};
+                    for (const QStringList &linha : prog.linhas) derivada.contar(linha[0]);
+                } else if (ref.colunas == QStringList{"QTD"}) {
+                    ASSERT_EQ(ref.linhas.size(), 1u);
+                    EXPECT_EQ(derivada.total() ? QString::number(*derivada.total()) : teste::nulo, ref.linhas[0][0]);
+                } else {
+                    std::vector<QStringList> contagens;
+                    for (const auto &c : derivada.contagens())
+                        contagens.push_back({c.descricao, QString::number(c.quantidade)});
+                    EXPECT_EQ(contagens, ref.linhas);
+                }
             }
         }
         // A catalogue where nothing is listed would prove nothing.

@@ -131,8 +131,8 @@ TEST_F(LotePdf, RecusasDeixamOArquivoAnterior)
         {{"--pdf", pdf, "--preparado", lixo}, false, "O arquivo "},
         {{"--pdf", pdf, "--preparado", lixo, "--ativos"}, false, "--filial e --ativos não valem com --preparado"},
         {{"--pdf", pdf, "--colorido"}, true, "Argumento desconhecido para --pdf: \"--colorido\"."},
-        {{"--pdf"}, true, "Uso: quelvora --pdf ARQUIVO.pdf"},
-        {{"--pdf", pdf, "--paginas"}, true, "Falta o valor depois de --paginas."},
+        {{"--pdf"}, true, "Informe o arquivo PDF.\nUso: quelvora --pdf ARQUIVO.pdf [--filial CODIGO] [--ativos] [--paginas TEXTO]"},
+        {{"--pdf", pdf, "--paginas"}, true, "Falta a seleção de páginas depois de --paginas."},
         {{"--pdf", pdf, "--senha-usuario", "x", "--permissoes", "imprimir,apagar"}, true,
          "Permissão desconhecida em --permissoes: \"apagar\"."},
     };
