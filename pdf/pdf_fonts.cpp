@@ -11,7 +11,7 @@ namespace {
 
 // Keeps the cache of shaped lines from growing without end on a listing of a million distinct
 // descriptions: it is emptied and refilled.
-constexpr int kMaxShapedLines = 65536;
+constexpr int kMaxShapedLines = 8192;
 
 const char *const kCRLF = "\r\n";
 

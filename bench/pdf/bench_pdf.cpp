@@ -155,7 +155,6 @@ int main(int argc, char **argv)
     else if (!pages.LoadFromFile(args[0], true))
         return 1;
     const int total = pages.Count();
-    const long rssAntes = statusKiB("VmRSS:");
 
     // Rebuilding alone: what every reader of the pages pays, export or not.
     std::vector<double> reconstruir;
@@ -169,9 +168,15 @@ int main(int argc, char **argv)
         reconstruir.push_back(segundosCpu() - t0);
     }
 
+    // Every page node is in memory from here on (a partly loaded file reads them on first use),
+    // so what the export adds is measured from this point.
+    const long rssAntes = statusKiB("VmRSS:");
+    // The peak from here on is the export's own: "5" resets the high-water mark.
+    if (QFile clear(QStringLiteral("/proc/self/clear_refs")); clear.open(QIODevice::WriteOnly))
+        clear.write("5");
     std::vector<double> cpu;
     qint64 bytes = 0;
-    long picoDurante = 0;
+    long picoDurante = 0, rssDepois = 0;
     for (int v = 0; v < vezes; ++v) {
         TfrxPDFExport filtro;
         ConfigurarExportarPDF(filtro, TConfiguracaoExportarPDF());
@@ -185,6 +190,7 @@ int main(int argc, char **argv)
         cpu.push_back(segundosCpu() - t0);
         bytes = QFileInfo(saida).size();
         picoDurante = std::max(picoDurante, statusKiB("VmHWM:"));
+        rssDepois = statusKiB("VmRSS:");
     }
     const double c = mediana(cpu), r = mediana(reconstruir);
     std::printf("paginas %d\n", total);
@@ -193,7 +199,8 @@ int main(int argc, char **argv)
     std::printf("reconstrucao_paginas_por_s %.0f\n", total / r);
     std::printf("so_pdf_paginas_por_s %.0f\n", total / std::max(1e-9, c - r));
     std::printf("bytes_por_pagina %.0f\n", double(bytes) / total);
-    std::printf("rss_antes_mib %.1f\n", rssAntes / 1024.0);
+    std::printf("rss_antes_da_exportacao_mib %.1f\n", rssAntes / 1024.0);
+    std::printf("rss_depois_da_exportacao_mib %.1f\n", rssDepois / 1024.0);
     std::printf("pico_rss_mib %.1f\n", picoDurante / 1024.0);
     return 0;
 }
