@@ -13,6 +13,7 @@
 #include "connection/UConexao.h"
 #include "engine/export_filter.h"
 #include "engine/report_prepare.h"
+#include "pdf/dialogs.h"
 #include "report/listagem.h"
 
 #include <QFileInfo>
@@ -97,14 +98,12 @@ int paginasNaSelecao(const QString &texto, int total)
 // "3-"), blanks ignored. Anything else is refused before a file is touched.
 QString conferirPaginas(const QString &texto, int total)
 {
+    if (!frxValidPageNumbers(texto))
+        return QStringLiteral("Seleção de páginas inválida: \"%1\". Use números e intervalos separados "
+                              "por vírgulas, por exemplo 1,3,5-12 ou 3-.")
+            .arg(texto);
     QString compacto = texto;
     compacto.remove(u' ');
-    static const QRegularExpression item(QStringLiteral("^[0-9]+(-[0-9]*)?$"));
-    for (const QString &parte : compacto.split(u','))
-        if (!item.match(parte).hasMatch())
-            return QStringLiteral("Seleção de páginas inválida: \"%1\". Use números e intervalos separados "
-                                  "por vírgulas, por exemplo 1,3,5-12 ou 3-.")
-                .arg(texto);
     if (paginasNaSelecao(compacto, total) == 0)
         return QStringLiteral("Nenhuma página da seleção \"%1\" existe: o relatório tem %2 página(s).")
             .arg(texto)

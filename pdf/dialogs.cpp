@@ -1,4 +1,5 @@
 #include "pdf/dialogs.h"
+#include "pdf/pdf_export_dialog.h"
 
 #include "engine/preview_pages.h"
 #include "engine/report.h"

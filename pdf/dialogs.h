@@ -1,46 +1,15 @@
 #pragma once
 // The PDF writer's windows: the progress window shown while pages are exported and the export
-// options dialog. The only widget code of the writer; without a widget application (batch
-// commands, tests of the writer alone) neither is shown.
-#include <QDialog>
+// options dialog (its class in pdf/pdf_export_dialog.h). The only widget code of the writer,
+// behind functions that need no widget header; without a widget application (batch commands,
+// tests of the writer alone) neither window is shown.
 #include <QString>
 
 #include <memory>
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTabWidget;
-
 class TfrxPDFExport;
 class TfrxPreviewPages;
 class TfrxReport;
-
-// The export options: page range and export settings, document information, passwords and
-// permissions, viewer preferences. The controls carry the names they have in stored forms, so a
-// test (or a script) finds them by name.
-class TfrxPDFExportDialog : public QDialog {
-public:
-    explicit TfrxPDFExportDialog(QWidget *parent = nullptr);
-
-    QTabWidget *PageControl1;
-    QGroupBox *GroupPageRange, *GroupQuality, *DocInfoGB, *SecGB, *PermGB, *ViewerGB;
-    QRadioButton *AllRB, *CurPageRB, *PageNumbersRB;
-    QLineEdit *PageNumbersE;
-    QLabel *DescrL;
-    QCheckBox *CompressedCB, *EmbeddedCB, *BackgrCB, *PrintOptCB, *OutlineCB, *OpenCB;
-    QLineEdit *TitleE, *AuthorE, *SubjectE, *KeywordsE, *CreatorE, *ProducerE;
-    QLineEdit *OwnPassE, *UserPassE;
-    QCheckBox *PrintCB, *ModCB, *CopyCB, *AnnotCB;
-    QCheckBox *HideToolbarCB, *HideMenubarCB, *HideWindowUICB, *FitWindowCB, *CenterWindowCB, *PrintScalingCB;
-    QPushButton *OkB, *CancelB;
-
-protected:
-    void accept() override;
-};
 
 // True when the text is a page selection: numbers and ranges separated by commas ("1,3,5-12",
 // "3-"), blanks ignored; an empty text (all pages) too.

@@ -1,6 +1,6 @@
 // The PDF export options dialog driven as a user drives it: keys and clicks on the real widgets
 // (offscreen), the save dialog answered by typing a name, the file read back by qpdf.
-#include "pdf/dialogs.h"
+#include "pdf/pdf_export_dialog.h"
 #include "report/exportar_pdf.h"
 #include "tests/engine/aplicacao_de_teste.h"
 #include "tests/fixtures/arquivos.h"
