@@ -491,6 +491,36 @@ TEST(PdfDocumento, SemNomeDeArquivoTerminaEmSilencio)
     EXPECT_TRUE(r.report.Errors().isEmpty());
 }
 
+// Links inside the report: "@2" to page 2, "#nome" to an anchor; an unknown anchor gives none.
+TEST(PdfDocumento, AnotacoesDeLigacao)
+{
+    Relatorio r;
+    auto *pagina = r.memo(10, 10, 100, 20, QStringLiteral("ir para a página 2"));
+    pagina->URL = QStringLiteral("@2");
+    auto *ancora = r.memo(10, 40, 100, 20, QStringLiteral("ir para a âncora"));
+    ancora->URL = QStringLiteral("#detalhe");
+    auto *perdida = r.memo(10, 70, 100, 20, QStringLiteral("âncora que não existe"));
+    perdida->URL = QStringLiteral("#nenhuma");
+    r.adicionarPagina();
+    r.adicionarPagina();
+    r.pages.AddAnchor(QStringLiteral("detalhe"), 40);
+    r.terminar();
+    const QByteArray pdf = apoio::exportar(r);
+    // Written at once, before the page's content: object 2 is the first link.
+    EXPECT_TRUE(pdf.contains("%PDF-1.5\r\n2 0 obj\n<< /Type /Annot\n/Subtype /Link\n/Rect [7.50 260.96 82.50 275.96]\n"
+                             "/Border [16 16 0]\n/Dest [1 /XYZ null 283.46 null]\n>>\nendobj\r\n3 0 obj\n"));
+    EXPECT_TRUE(pdf.contains("/Dest [1 /XYZ null 253.46 null]\n"));
+    EXPECT_EQ(pdf.count("/Type /Annot"), 4);
+    EXPECT_EQ(pdf.count("/Annots [\r\n2 0 R \r\n3 0 R \r\n]\r\n"), 1);
+    QTemporaryDir pasta;
+    QFile f(pasta.filePath("links.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(pdf);
+    f.close();
+    const apoio::Saida check = apoio::rodar("qpdf", {"--check", f.fileName()});
+    EXPECT_EQ(check.status, 0) << check.texto.toStdString();
+}
+
 TEST(PdfDocumento, FiltroNaListaDeExportacaoEnquantoExiste)
 {
     const int antes = int(frxExportFilters().size());
