@@ -1,7 +1,7 @@
 // The PDF export options dialog driven as a user drives it: keys and clicks on the real widgets
 // (offscreen), the save dialog answered by typing a name, the file read back by qpdf.
 #include "pdf/pdf_export_dialog.h"
-#include "report/exportar_pdf.h"
+#include "pdf/pdf_export.h"
 #include "tests/engine/aplicacao_de_teste.h"
 #include "tests/fixtures/arquivos.h"
 #include "tests/pdf/apoio_pdf.h"
@@ -71,7 +71,7 @@ public:
     int pagina = 1;
 };
 
-// Five pages "Página 1" .. "Página 5"; the component as the program holds it.
+// Five pages "Página 1" .. "Página 5" and a fresh export component.
 struct Cenario {
     apoio::Relatorio r;
     TfrxPDFExport ExportarPDF;
@@ -84,7 +84,7 @@ struct Cenario {
             r.adicionarPagina();
         }
         r.terminar();
-        ConfigurarExportarPDF(ExportarPDF, TConfiguracaoExportarPDF());
+        // The writer's defaults are the program's settings in everything the dialog shows.
         ExportarPDF.ShowProgress = false;
     }
     QString em(const QString &nome) const { return pasta.filePath(nome); }
