@@ -75,6 +75,7 @@ TfrmQuelvora::TfrmQuelvora(TConexao &sessao, QWidget *parent)
       sessao_(sessao)
 {
     carregarRecursos();
+    ConfigurarExportarPDF(ExportarPDF, TConfiguracaoExportarPDF());
     criarComponentes();
     FormCreate();
 }

@@ -4,6 +4,7 @@
 // connection. The components are public members, as the output commands (each in its own
 // file) and the tests work with them directly.
 #include "platform/firebird/BancoFirebird.h"
+#include "report/exportar_pdf.h"
 
 #include <QWidget>
 #include <optional>
@@ -65,6 +66,10 @@ public:
 
     // True while the spreadsheet export writes rows; Esc clears it after a confirmed question.
     bool FGerando = false;
+
+    // The PDF export component with the report's settings. It is in the engine's list of export
+    // filters while the window exists, which is how the preview's export menu offers it.
+    TfrxPDFExport ExportarPDF;
 
 protected:
     void showEvent(QShowEvent *evento) override;

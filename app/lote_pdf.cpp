@@ -1,0 +1,200 @@
+// quelvora --pdf ARQUIVO.pdf [--filial CODIGO] [--ativos] [--paginas TEXTO]
+// quelvora --pdf ARQUIVO.pdf --preparado RELATORIO.fp3 [--paginas TEXTO]
+// Both take --senha-usuario TEXTO, --senha-proprietario TEXTO and --permissoes LISTA.
+//
+// The inconsistency report as a PDF without the window: prepared as "Gerar em PDF" prepares it
+// (or read from a prepared-report file saved earlier, without any database), then exported by
+// the PDF writer with the settings of ExportarPDF and no dialog. Reading the words is a thin
+// layer over the export itself.
+#include "app/dados_relatorio.h"
+#include "app/lote.h"
+#include "app/lote_opcoes.h"
+#include "checks/saida.h"
+#include "connection/UConexao.h"
+#include "engine/export_filter.h"
+#include "engine/report_prepare.h"
+#include "pdf/dialogs.h"
+#include "report/listagem.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+struct OpcoesPdf {
+    QString destino;
+    verificacoes::PedidoVerificacao pedido;
+    QString paginas;
+    QString preparado;
+    QString senhaUsuario, senhaProprietario;
+    // The permissions of a protected document; all four unless --permissoes says otherwise.
+    TfrxPDFPermissions permissoes = ePrint | eModify | eCopy | eAnnot;
+};
+
+// "imprimir,copiar": the permission words; an empty text when fine, else the complaint.
+QString lerPermissoes(const QString &lista, TfrxPDFPermissions &permissoes)
+{
+    static const struct { const char *palavra; TfrxPDFPermission bit; } palavras[] = {
+        {"imprimir", ePrint}, {"modificar", eModify}, {"copiar", eCopy}, {"anotar", eAnnot}};
+    permissoes = 0;
+    for (const QString &parte : lista.split(u',', Qt::SkipEmptyParts)) {
+        const QString palavra = parte.trimmed();
+        bool conhecida = false;
+        for (const auto &p : palavras)
+            if (palavra == QLatin1String(p.palavra)) {
+                permissoes |= p.bit;
+                conhecida = true;
+            }
+        if (!conhecida)
+            return QStringLiteral("Permissão desconhecida em --permissoes: \"%1\". Use imprimir, modificar, "
+                                  "copiar e anotar, separadas por vírgulas.")
+                .arg(palavra);
+    }
+    return {};
+}
+
+// The words of the command through the parser every batch command shares; throws Erro with the
+// complaint and the usage line.
+OpcoesPdf lerOpcoes(const QStringList &argumentos)
+{
+    OpcoesPdf o;
+    OpcoesLote leitor(QStringLiteral("--pdf"), OpcoesLote::Destino{QStringLiteral("ARQUIVO.pdf"), QStringLiteral("o arquivo PDF")});
+    leitor.verificacao(o.pedido);
+    std::optional<QString> paginas, preparado, senhaUsuario, senhaProprietario, permissoes;
+    leitor.texto(QStringLiteral("--paginas"), QStringLiteral("TEXTO"), QStringLiteral("a seleção de páginas"), paginas);
+    leitor.texto(QStringLiteral("--preparado"), QStringLiteral("RELATORIO.fp3"),
+                 QStringLiteral("o arquivo do relatório preparado"), preparado);
+    leitor.texto(QStringLiteral("--senha-usuario"), QStringLiteral("TEXTO"), QStringLiteral("a senha do usuário"), senhaUsuario);
+    leitor.texto(QStringLiteral("--senha-proprietario"), QStringLiteral("TEXTO"),
+                 QStringLiteral("a senha do proprietário"), senhaProprietario);
+    leitor.texto(QStringLiteral("--permissoes"), QStringLiteral("LISTA"), QStringLiteral("a lista de permissões"), permissoes);
+    leitor.ler(argumentos);
+    o.destino = leitor.destino();
+    o.paginas = paginas.value_or(QString());
+    o.preparado = preparado.value_or(QString());
+    o.senhaUsuario = senhaUsuario.value_or(QString());
+    o.senhaProprietario = senhaProprietario.value_or(QString());
+    if (permissoes)
+        if (const QString erro = lerPermissoes(*permissoes, o.permissoes); !erro.isEmpty())
+            throw Erro(erro + u'\n' + leitor.uso());
+    if (!o.preparado.isEmpty() && (o.pedido.filial || o.pedido.ativos))
+        throw Erro(QStringLiteral("--filial e --ativos não valem com --preparado: o relatório já está preparado.\n")
+                   + leitor.uso());
+    return o;
+}
+
+int paginasNaSelecao(const QString &texto, int total)
+{
+    int n = 0;
+    for (int p : ParsePageNumbers(texto, total))
+        n += p >= 1 && p <= total;
+    return n;
+}
+
+// The page selection of the options dialog: numbers and ranges separated by commas ("1,3,5-12",
+// "3-"), blanks ignored. Anything else is refused before a file is touched.
+QString conferirPaginas(const QString &texto, int total)
+{
+    if (!frxValidPageNumbers(texto))
+        return QStringLiteral("Seleção de páginas inválida: \"%1\". Use números e intervalos separados "
+                              "por vírgulas, por exemplo 1,3,5-12 ou 3-.")
+            .arg(texto);
+    QString compacto = texto;
+    compacto.remove(u' ');
+    if (paginasNaSelecao(compacto, total) == 0)
+        return QStringLiteral("Nenhuma página da seleção \"%1\" existe: o relatório tem %2 página(s).")
+            .arg(texto)
+            .arg(total);
+    return {};
+}
+
+// The report as "Gerar em PDF" prepares it: the branch and variant read once, the report's
+// datasets over those rows.
+class RelatorioDoBanco {
+public:
+    explicit RelatorioDoBanco(const verificacoes::PedidoVerificacao &pedido)
+        : leitura(*TConexao::Instancia().GetConexao(), pedido), dados(leitura)
+    {
+        dados.ligar(relatorio);
+        relatorio.frxListagem.EngineOptions.NewSilentMode = simReThrow;
+        frxPrepareReport(&relatorio.frxListagem, true);
+    }
+
+private:
+    verificacoes::LeituraSaida leitura;
+    DadosRelatorio dados;
+
+public:
+    TRelatorioListagem relatorio;
+};
+
+// Exports the pages with ExportarPDF's settings; the count of pages written.
+int exportar(TfrxPreviewPages &paginas, const TConfiguracaoExportarPDF &configuracao, const OpcoesPdf &o)
+{
+    const int total = paginas.Count();
+    if (total == 0)
+        throw Erro(QStringLiteral("O relatório não tem páginas."));
+    if (!o.paginas.isEmpty())
+        if (const QString erro = conferirPaginas(o.paginas, total); !erro.isEmpty())
+            throw Erro(erro);
+
+    TfrxPDFExport ExportarPDF;
+    ConfigurarExportarPDF(ExportarPDF, configuracao);
+    ExportarPDF.ShowDialog = false;
+    ExportarPDF.FileName = QFileInfo(o.destino).absoluteFilePath();
+    ExportarPDF.PageNumbers = o.paginas;
+    ExportarPDF.UserPassword = o.senhaUsuario;
+    ExportarPDF.OwnerPassword = o.senhaProprietario;
+    ExportarPDF.ProtectionFlags = o.permissoes;
+
+    TfrxReport *report = paginas.Report();
+    report->EngineOptions.NewSilentMode = simReThrow;
+    report->ClearErrors();
+    const bool terminal = isatty(fileno(stderr));
+    if (terminal) {
+        paginas.OnProgress = [](TfrxProgressType, int pagina) {
+            std::fprintf(stderr, "\rExportando página %d", pagina);
+            std::fflush(stderr);
+        };
+        paginas.OnProgressStop = [](TfrxProgressType) { std::fputs("\n", stderr); };
+    }
+    const bool ok = paginas.Export(&ExportarPDF);
+    paginas.OnProgress = nullptr;
+    paginas.OnProgressStop = nullptr;
+    if (!ok)
+        throw Erro(QStringLiteral("Não foi possível exportar o relatório para %1.").arg(o.destino));
+    return o.paginas.isEmpty() ? total : paginasNaSelecao(o.paginas, total);
+}
+
+} // namespace
+
+int lotePdf(const QStringList &argumentos)
+{
+    try {
+        const OpcoesPdf o = lerOpcoes(argumentos);
+        int paginas = 0;
+        if (!o.preparado.isEmpty()) {
+            TRelatorioListagem relatorio;
+            try {
+                if (!relatorio.Paginas.LoadFromFile(o.preparado))
+                    throw Erro(QStringLiteral("O arquivo %1 não existe.").arg(o.preparado));
+            } catch (const Erro &e) {
+                if (!QFileInfo::exists(o.preparado))
+                    throw;
+                throw Erro(QStringLiteral("O arquivo %1 não é um relatório preparado válido.\n%2")
+                               .arg(o.preparado, e.mensagem()));
+            }
+            paginas = exportar(relatorio.Paginas, relatorio.ExportarPDF, o);
+        } else {
+            RelatorioDoBanco banco(o.pedido);
+            paginas = exportar(banco.relatorio.Paginas, banco.relatorio.ExportarPDF, o);
+        }
+        escreverSaida(QStringLiteral("%1: %2 página(s)\n").arg(o.destino).arg(paginas));
+        return 0;
+    } catch (const Erro &e) {
+        return falhar(e.mensagem());
+    }
+}

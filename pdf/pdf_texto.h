@@ -1,0 +1,82 @@
+#pragma once
+// The number and text forms of the PDF file. Every number goes through here, so a comma locale
+// can never reach the file: numbers are written by hand, not by the C library or QLocale.
+#include <QByteArray>
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace pdf {
+
+// Fixed point with exactly two decimals and a full stop (963.78, 0.00, -3.50); halves away from
+// zero; a value that rounds to zero is written without a sign.
+inline void fmt(std::string &s, double v)
+{
+    // Half away from zero, without a library call: this runs for every coordinate of a page.
+    const double h = v * 100.0;
+    long long c = static_cast<long long>(h < 0 ? h - 0.5 : h + 0.5);
+    if (c < 0) {
+        s += '-';
+        c = -c;
+    }
+    char tmp[24];
+    int n = 0;
+    long long inteiro = c / 100;
+    do {
+        tmp[n++] = char('0' + inteiro % 10);
+        inteiro /= 10;
+    } while (inteiro);
+    while (n)
+        s += tmp[--n];
+    const int frac = int(c % 100);
+    s += '.';
+    s += char('0' + frac / 10);
+    s += char('0' + frac % 10);
+}
+
+inline std::string fmt(double v)
+{
+    std::string s;
+    fmt(s, v);
+    return s;
+}
+
+inline void inteiro(std::string &s, long long v)
+{
+    if (v < 0) {
+        s += '-';
+        v = -v;
+    }
+    char tmp[24];
+    int n = 0;
+    do {
+        tmp[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n)
+        s += tmp[--n];
+}
+
+inline void hex4(std::string &s, unsigned v)
+{
+    static const char digitos[] = "0123456789ABCDEF";
+    s += digitos[(v >> 12) & 15];
+    s += digitos[(v >> 8) & 15];
+    s += digitos[(v >> 4) & 15];
+    s += digitos[v & 15];
+}
+
+// A text string of the document information or the outline, unencrypted: the byte-order mark and
+// every UTF-16 code unit as four upper-case hexadecimal digits, between angle brackets.
+inline std::string textoHex(const QString &texto)
+{
+    std::string s = "<FEFF";
+    for (QChar c : texto)
+        hex4(s, c.unicode());
+    s += '>';
+    return s;
+}
+
+} // namespace pdf
