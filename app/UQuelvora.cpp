@@ -1,17 +1,24 @@
 #include "app/UQuelvora.h"
 
 #include "app/BotaoComGlifo.h"
+#include "app/IndicacaoOcupado.h"
 #include "app/caixa_erro.h"
 #include "app/filiais.h"
 #include "app/uMessageUtil.h"
 #include "checks/catalogo.h"
+#include "checks/esquema.h"
 #include "connection/UConexao.h"
+#include "engine/report_prepare.h"
+#include "platform/firebird/CursorConsulta.h"
+#include "preview/preview_form.h"
+#include "report/listagem.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -105,6 +112,7 @@ void TfrmQuelvora::criarComponentes()
 
     btnValidar = new BotaoComGlifo(QIcon(QStringLiteral(":/quelvora/pdf.png")), QStringLiteral("Gerar em PDF"), this);
     btnValidar->setGeometry(88, 56, 97, 25);
+    connect(btnValidar, &QPushButton::clicked, this, &TfrmQuelvora::btnValidarClick);
 
     // The glyph strip holds the normal picture and, beside it, the disabled one.
     const QPixmap tira(QStringLiteral(":/quelvora/planilha.png"));
@@ -238,4 +246,59 @@ void TfrmQuelvora::CancelarEmissao()
         return;
     if (TMessageUtil::Confirmar(QStringLiteral("Deseja cancelar a emissão do relatório?"), nullptr))
         FGerando = false;
+}
+
+namespace {
+
+// The report engine's windows: its preview and the box of the errors collected during a run.
+void instalarJanelasDoRelatorio()
+{
+    frxInstallPreviewHost();
+    frxSetErrorBox([](const QString &titulo, const QString &texto) {
+        QMessageBox caixa(QMessageBox::Critical, titulo, textoParaExibir(texto), QMessageBox::Ok,
+                          QApplication::activeWindow());
+        caixa.exec();
+    });
+}
+
+}  // namespace
+
+void TfrmQuelvora::btnValidarClick()
+{
+    // The box comes after the busy indication is undone, so the window is usable behind it.
+    QString falha;
+    try {
+        IndicacaoOcupado ocupado(*this);
+        const QString filial = codigoFilialSelecionada();
+        verificacoes::abrirComFilial(qryFilialSelecionada, filial);
+        QCoreApplication::processEvents();
+
+        const bool ativos = chkProdAtivo->isChecked();
+        firebird::Consulta &listagem = ativos ? qryListagemProdAtivos : qryListagem;
+        firebird::Consulta &contagens = ativos ? qryContaOcorrenciasProdAtivos : qryContaOcorrencias;
+        if (!Relatorio)
+            Relatorio = std::make_unique<TRelatorioListagem>();
+        // The datasets take the new readers before the old ones go.
+        auto leitorListagem = std::make_unique<firebird::CursorConsulta>(listagem);
+        Relatorio->frxDBListagem.SetDataSet(leitorListagem.get());
+        cursorListagem = std::move(leitorListagem);
+        verificacoes::abrirComFilial(listagem, filial);
+        auto leitorContagens = std::make_unique<firebird::CursorConsulta>(contagens);
+        Relatorio->frxDBContaOcorrencias.SetDataSet(leitorContagens.get());
+        cursorContaOcorrencias = std::move(leitorContagens);
+        verificacoes::abrirComFilial(contagens, filial);
+
+        const QString nome = qryFilialSelecionada.fim() ? QString()
+                                                        : qryFilialSelecionada.texto(QStringLiteral("nomeempresa"));
+        Relatorio->frxListagem.Variables.Set(QStringLiteral("FILIAL"), NomeFilialComoExpressao(nome));
+        instalarJanelasDoRelatorio();
+        frxPrepareReport(&Relatorio->frxListagem, true);
+        frxShowReport(&Relatorio->frxListagem, true);
+    } catch (const Erro &e) {
+        falha = e.mensagem();
+    } catch (const std::exception &e) {
+        falha = QString::fromLocal8Bit(e.what());
+    }
+    if (!falha.isEmpty())
+        mostrarErro(this, falha);
 }

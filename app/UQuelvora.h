@@ -6,6 +6,7 @@
 #include "platform/firebird/BancoFirebird.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -15,6 +16,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class TConexao;
+class TRelatorioListagem;
+namespace firebird { class CursorConsulta; }
 
 class TfrmQuelvora : public QWidget {
     Q_OBJECT
@@ -29,6 +32,10 @@ public:
     void FormShow();
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
     void CancelarEmissao();
+
+    // "Gerar em PDF": prepares the inconsistency report for the chosen branch and shows it in
+    // the preview window; returns when the window is closed.
+    void btnValidarClick();
 
     // "Gerar em Excel" (app/UQuelvora_excel.cpp).
     void btnExcelClick();
@@ -60,6 +67,13 @@ public:
 
     // The branch list, read whole once; empty (not opened) after a failed connection.
     std::optional<firebird::Linhas> cdsFilial;
+
+    // The report frxListagem with its datasets frxDBListagem and frxDBContaOcorrencias, made on
+    // the first "Gerar em PDF", and the readers of the queries they were last pointed at.
+    // (Readers first, so the report that reads them goes before they do.)
+    std::unique_ptr<firebird::CursorConsulta> cursorListagem;
+    std::unique_ptr<firebird::CursorConsulta> cursorContaOcorrencias;
+    std::unique_ptr<TRelatorioListagem> Relatorio;
 
     // True while the spreadsheet export writes rows; Esc clears it after a confirmed question.
     bool FGerando = false;

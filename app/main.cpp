@@ -2,6 +2,8 @@
 // without one, for scripts and scheduled checks.
 #include "app/UQuelvora.h"
 #include "app/lote.h"
+#include "app/portugues.h"
+#include "preview/preview_form.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -57,6 +59,8 @@ static int executarLote(int argc, char **argv)
     } else {
         aplicacao = std::make_unique<QCoreApplication>(argc, argv);
     }
+    // A batch command may still show a dialog (a printer's, an export's): in Portuguese too.
+    usarPortuguesDoBrasil(*aplicacao);
     QStringList argumentos = aplicacao->arguments().mid(1);
     const QString nome = argumentos.takeFirst();
     for (const EntradaLote &comando : kComandos)
@@ -77,6 +81,8 @@ int main(int argc, char **argv)
     if (argc > 1 && QByteArray(argv[1]).startsWith("--"))
         return executarLote(argc, argv);
     QApplication aplicacao(argc, argv);
+    usarPortuguesDoBrasil(aplicacao);
+    frxInstallPreviewHost();
     TfrmQuelvora frmQuelvora;
     frmQuelvora.show();
     return aplicacao.exec();
