@@ -3,14 +3,15 @@
 #include "app/BotaoComGlifo.h"
 #include "app/IndicacaoOcupado.h"
 #include "app/caixa_erro.h"
-#include "app/filiais.h"
 #include "app/uMessageUtil.h"
 #include "checks/catalogo.h"
 #include "checks/esquema.h"
+#include "checks/saida.h"
 #include "connection/UConexao.h"
 #include "engine/report_prepare.h"
 #include "platform/firebird/CursorConsulta.h"
 #include "preview/preview_form.h"
+#include "preview/print_loop.h"
 #include "report/listagem.h"
 
 #include <QApplication>
@@ -71,8 +72,8 @@ TfrmQuelvora::TfrmQuelvora() : TfrmQuelvora(TConexao::Instancia()) {}
 TfrmQuelvora::TfrmQuelvora(TConexao &sessao, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      qryFilial(SQL_FILIAL),
-      qryFilialSelecionada(SQL_FILIAL_SELECIONADA),
+      qryFilial(verificacoes::sqlConsulta(QStringLiteral("qryFilial"))),
+      qryFilialSelecionada(verificacoes::sqlConsulta(QStringLiteral("qryFilialSelecionada"))),
       qryListagem(verificacoes::sqlConsulta(QStringLiteral("qryListagem"))),
       qryListagemProdAtivos(verificacoes::sqlConsulta(QStringLiteral("qryListagemProdAtivos"))),
       qryContaOcorrencias(verificacoes::sqlConsulta(QStringLiteral("qryContaOcorrencias"))),
@@ -164,7 +165,7 @@ void TfrmQuelvora::FormCreate()
         try {
             cdsFilial = firebird::lerTudo(qryFilial);
         } catch (const Erro &e) {
-            throw Erro(ERRO_LER_FILIAIS + e.mensagem());
+            throw Erro(verificacoes::erroLerFiliais + e.mensagem());
         }
         const int codigo = cdsFilial->indiceCampo(QStringLiteral("CODEMPRESA"));
         const int nome = cdsFilial->indiceCampo(QStringLiteral("NOMEEMPRESA"));
@@ -250,10 +251,12 @@ void TfrmQuelvora::CancelarEmissao()
 
 namespace {
 
-// The report engine's windows: its preview and the box of the errors collected during a run.
+// The report engine's windows: its preview with printing, and the box of the errors collected
+// during a run.
 void instalarJanelasDoRelatorio()
 {
     frxInstallPreviewHost();
+    frxInstallPrinting();
     frxSetErrorBox([](const QString &titulo, const QString &texto) {
         QMessageBox caixa(QMessageBox::Critical, titulo, textoParaExibir(texto), QMessageBox::Ok,
                           QApplication::activeWindow());

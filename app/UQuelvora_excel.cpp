@@ -3,6 +3,8 @@
 #include "app/IndicacaoOcupado.h"
 #include "app/UQuelvora.h"
 #include "app/caixa_erro.h"
+#include "checks/saida.h"
+#include "connection/UConexao.h"
 #include "export/fonte_consultas.h"
 #include "export/nome_planilha.h"
 #include "export/planilha_inconsistencias.h"
@@ -23,8 +25,6 @@
 #include <limits>
 
 namespace {
-
-const QString ParametroFilial = QStringLiteral("pCODEMPRESA");
 
 QFileDialog *criarDialogoSalvar(QWidget *janela) {
     auto *dialogo = new QFileDialog(janela);
@@ -93,18 +93,14 @@ void TfrmQuelvora::btnExcelClick() {
     QString falha;
     try {
         IndicacaoOcupado ocupado(*this);
-        const QString filial = codigoFilialSelecionada();
+        verificacoes::PedidoVerificacao pedido;
+        pedido.filial = codigoFilialSelecionada();
+        pedido.ativos = chkProdAtivo->isChecked();
         QCoreApplication::processEvents();
-
-        const bool ativos = chkProdAtivo->isChecked();
-        firebird::Consulta &listagem = ativos ? qryListagemProdAtivos : qryListagem;
-        firebird::Consulta &contagens = ativos ? qryContaOcorrenciasProdAtivos : qryContaOcorrencias;
-        firebird::Consulta &total = ativos ? qryQTDAtivos : qryQTD;
-        for (firebird::Consulta *consulta : {&listagem, &contagens, &total}) {
-            consulta->fechar();
-            consulta->setParametro(ParametroFilial, filial);
-        }
-        GerarExcel(listagem, contagens, total);
+        // The same road as every output: a branch gone since the list was read is refused, and a
+        // database of another version explained, instead of the database's bare message.
+        verificacoes::ConsultasSaida consultas(*sessao_.GetConexao(), pedido);
+        GerarExcel(consultas.listagem(), consultas.contagens(), consultas.total());
     } catch (const Erro &e) {
         falha = e.mensagem();
     } catch (const std::exception &e) {
@@ -116,10 +112,6 @@ void TfrmQuelvora::btnExcelClick() {
 
 void TfrmQuelvora::GerarExcel(firebird::Consulta &Listagem, firebird::Consulta &ContaOcorrencias,
                               firebird::Consulta &QTD) {
-    // The user waits here, before the dialog.
-    Listagem.abrir();
-    ContaOcorrencias.abrir();
-    QTD.abrir();
     FonteConsultas fonte(Listagem, ContaOcorrencias, QTD);
 
     if (!svdDiretorioSalvar)

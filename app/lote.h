@@ -13,3 +13,7 @@ using ComandoDeLote = int (*)(const QStringList &argumentos);
 void escreverSaida(const QString &texto);  // as it is: add the line break yourself
 void escreverErro(const QString &texto);   // one message, line break added
 int falhar(const QString &mensagem);       // writes the message, returns 1
+
+// Runs the batch command named by argv[1] (see the table in app/lote.cpp); returns the exit
+// status.
+int executarLote(int argc, char **argv);

@@ -1,23 +1,15 @@
 // quelvora --listar-filiais: the branch list as the window's selector has it, one line per
 // branch with its code, a tab and its name, in the order the branch statement returns them.
-#include "app/filiais.h"
 #include "app/lote.h"
+#include "app/lote_opcoes.h"
+#include "checks/saida.h"
 #include "connection/UConexao.h"
 
 int loteListarFiliais(const QStringList &argumentos)
 {
-    if (!argumentos.isEmpty())
-        return falhar(QStringLiteral("O comando --listar-filiais não aceita argumentos (recebeu \"%1\").")
-                          .arg(argumentos.join(u' ')));
     try {
-        firebird::Consulta qryFilial(SQL_FILIAL);
-        qryFilial.setConexao(TConexao::Instancia().GetConexao());
-        firebird::Linhas filiais;
-        try {
-            filiais = firebird::lerTudo(qryFilial);
-        } catch (const Erro &e) {
-            throw Erro(ERRO_LER_FILIAIS + e.mensagem());
-        }
+        OpcoesLote(QStringLiteral("--listar-filiais")).ler(argumentos);
+        const firebird::Linhas filiais = verificacoes::lerFiliais(*TConexao::Instancia().GetConexao());
         const int codigo = filiais.indiceCampo(QStringLiteral("codempresa"));
         const int nome = filiais.indiceCampo(QStringLiteral("nomeempresa"));
         QString saida;

@@ -5,10 +5,9 @@
 // preparation (branch name, the variant's queries under the report's datasets, "FILIAL" as a
 // quoted name, prepare), then the prepared report saved as a file, or every page drawn to a PNG
 // at 96 dpi so that it can be looked at without the preview.
-#include "app/filiais.h"
 #include "app/lote.h"
-#include "checks/catalogo.h"
-#include "checks/esquema.h"
+#include "app/lote_opcoes.h"
+#include "checks/saida.h"
 #include "connection/UConexao.h"
 #include "engine/report_prepare.h"
 #include "platform/firebird/CursorConsulta.h"
@@ -26,65 +25,30 @@ namespace {
 
 struct Opcoes {
     QString destino;
-    QString filial;
-    bool filialDada = false;
-    bool ativos = false;
+    verificacoes::PedidoVerificacao pedido;
 };
 
-// Parses "DESTINO [--filial CODIGO] [--ativos]"; an empty text when fine, else the complaint.
-QString lerOpcoes(const QString &comando, const QStringList &argumentos, Opcoes &opcoes)
+// "DESTINO [--filial CODIGO] [--ativos]"; throws Erro with the complaint and the usage line.
+Opcoes lerOpcoes(const QString &comando, const OpcoesLote::Destino &destino, const QStringList &argumentos)
 {
-    for (int i = 0; i < argumentos.size(); ++i) {
-        const QString &a = argumentos[i];
-        if (a == QLatin1String("--ativos")) {
-            opcoes.ativos = true;
-        } else if (a == QLatin1String("--filial")) {
-            if (i + 1 >= argumentos.size())
-                return QStringLiteral("Falta o código da filial depois de --filial.");
-            opcoes.filial = argumentos[++i];
-            opcoes.filialDada = true;
-        } else if (a.startsWith(QLatin1String("--")) || !opcoes.destino.isEmpty()) {
-            return QStringLiteral("Argumento desconhecido para %1: \"%2\".").arg(comando, a);
-        } else {
-            opcoes.destino = a;
-        }
-    }
-    if (opcoes.destino.isEmpty())
-        return QStringLiteral("Uso: quelvora %1 %2 [--filial CODIGO] [--ativos]")
-            .arg(comando, comando == QLatin1String("--png") ? QStringLiteral("PASTA") : QStringLiteral("ARQUIVO.fp3"));
-    return {};
+    Opcoes opcoes;
+    OpcoesLote leitor(comando, destino);
+    leitor.verificacao(opcoes.pedido);
+    leitor.ler(argumentos);
+    opcoes.destino = leitor.destino();
+    return opcoes;
 }
 
 // What the window's queries and report are for one run.
 class Relatorio {
 public:
-    explicit Relatorio(const Opcoes &opcoes)
-        : qryFilialSelecionada(SQL_FILIAL_SELECIONADA),
-          qryListagem(verificacoes::sqlConsulta(verificacoes::nomeListagem(variante(opcoes)))),
-          qryContaOcorrencias(verificacoes::sqlConsulta(verificacoes::nomeContaOcorrencias(variante(opcoes)))),
-          cursorListagem(qryListagem), cursorContaOcorrencias(qryContaOcorrencias)
+    explicit Relatorio(const verificacoes::PedidoVerificacao &pedido)
+        : consultas(*TConexao::Instancia().GetConexao(), pedido), cursorListagem(consultas.listagem()),
+          cursorContaOcorrencias(consultas.contagens())
     {
-        firebird::Conexao *conexao = TConexao::Instancia().GetConexao();
-        for (firebird::Consulta *q : {&qryFilialSelecionada, &qryListagem, &qryContaOcorrencias})
-            q->setConexao(conexao);
-
-        // Opened through the checks' helper, so that a code the database cannot take or a
-        // database of another version is explained rather than left as the engine's message.
-        const QString codigo = opcoes.filialDada ? opcoes.filial : primeiraFilial(conexao);
-        verificacoes::abrirComFilial(qryFilialSelecionada, codigo);
-        // A mistyped code would otherwise give an empty report with no branch name, which reads
-        // as a branch without findings.
-        if (opcoes.filialDada && qryFilialSelecionada.fim())
-            throw Erro(QStringLiteral("A filial \"%1\" não existe no banco de dados.").arg(codigo));
-
         relatorio.frxDBListagem.SetDataSet(&cursorListagem);
-        verificacoes::abrirComFilial(qryListagem, codigo);
         relatorio.frxDBContaOcorrencias.SetDataSet(&cursorContaOcorrencias);
-        verificacoes::abrirComFilial(qryContaOcorrencias, codigo);
-
-        const QString nome = qryFilialSelecionada.fim() ? QString()
-                                                        : qryFilialSelecionada.texto(QStringLiteral("nomeempresa"));
-        relatorio.frxListagem.Variables.Set(QStringLiteral("FILIAL"), NomeFilialComoExpressao(nome));
+        relatorio.frxListagem.Variables.Set(QStringLiteral("FILIAL"), NomeFilialComoExpressao(consultas.filial().nome));
         // Collected errors come back as one failure with the engine's own text.
         relatorio.frxListagem.EngineOptions.NewSilentMode = simReThrow;
         frxPrepareReport(&relatorio.frxListagem, true);
@@ -93,29 +57,7 @@ public:
     TfrxPreviewPages &paginas() { return relatorio.Paginas; }
 
 private:
-    static verificacoes::Variante variante(const Opcoes &o)
-    {
-        return o.ativos ? verificacoes::Variante::ProdutosAtivos : verificacoes::Variante::TodosProdutos;
-    }
-    // The window selects the first branch of the list when it opens.
-    static QString primeiraFilial(firebird::Conexao *conexao)
-    {
-        firebird::Consulta qryFilial(SQL_FILIAL);
-        qryFilial.setConexao(conexao);
-        firebird::Linhas filiais;
-        try {
-            filiais = firebird::lerTudo(qryFilial);
-        } catch (const Erro &e) {
-            throw Erro(ERRO_LER_FILIAIS + e.mensagem());
-        }
-        if (filiais.valores.empty())
-            return {};
-        return filiais.valores.front().value(filiais.indiceCampo(QStringLiteral("codempresa")));
-    }
-
-    firebird::Consulta qryFilialSelecionada;
-    firebird::Consulta qryListagem;
-    firebird::Consulta qryContaOcorrencias;
+    verificacoes::ConsultasSaida consultas;
     firebird::CursorConsulta cursorListagem;
     firebird::CursorConsulta cursorContaOcorrencias;
     TRelatorioListagem relatorio;
@@ -125,11 +67,11 @@ private:
 
 int loteRelatorioPreparado(const QStringList &argumentos)
 {
-    Opcoes opcoes;
-    if (const QString erro = lerOpcoes(QStringLiteral("--relatorio-preparado"), argumentos, opcoes); !erro.isEmpty())
-        return falhar(erro);
     try {
-        Relatorio relatorio(opcoes);
+        const Opcoes opcoes = lerOpcoes(QStringLiteral("--relatorio-preparado"),
+                                        {QStringLiteral("ARQUIVO.fp3"), QStringLiteral("o arquivo do relatório preparado")},
+                                        argumentos);
+        Relatorio relatorio(opcoes.pedido);
         relatorio.paginas().SaveToFile(opcoes.destino);
         escreverSaida(QStringLiteral("%1: %2 página(s)\n").arg(opcoes.destino).arg(relatorio.paginas().Count()));
         return 0;
@@ -140,13 +82,12 @@ int loteRelatorioPreparado(const QStringList &argumentos)
 
 int lotePng(const QStringList &argumentos)
 {
-    Opcoes opcoes;
-    if (const QString erro = lerOpcoes(QStringLiteral("--png"), argumentos, opcoes); !erro.isEmpty())
-        return falhar(erro);
     try {
+        const Opcoes opcoes = lerOpcoes(QStringLiteral("--png"),
+                                        {QStringLiteral("PASTA"), QStringLiteral("a pasta das páginas")}, argumentos);
         // The folder is made only once there is a report to put in it, so a failed run leaves
         // nothing behind.
-        Relatorio relatorio(opcoes);
+        Relatorio relatorio(opcoes.pedido);
         QDir pasta(opcoes.destino);
         if (!pasta.exists() && !QDir().mkpath(opcoes.destino))
             throw Erro(QStringLiteral("Não foi possível criar a pasta %1.").arg(opcoes.destino));

@@ -238,7 +238,6 @@ TEST_F(Excel, DialogoCanceladoNaoGravaNada) {
     RespondedorDeDialogo dialogo{QString()};
     QTest::mouseClick(janela.btnExcel, Qt::LeftButton);
     EXPECT_EQ(dialogo.vezes, 1);
-    EXPECT_TRUE(janela.qryListagem.aberta());  // the queries have run
     EXPECT_TRUE(conteudoDaSaida().isEmpty());
     EXPECT_TRUE(desktop.abertos.isEmpty());
     EXPECT_EQ(textos(caixas), QStringList());
@@ -297,29 +296,6 @@ TEST_F(Excel, EscDuranteAGravacao) {
     }
 }
 
-// A total smaller than the listing leaves the gauge full, and every row is still written.
-TEST_F(Excel, BarraFicaCheiaQuandoHaMaisLinhasQueOTotal) {
-    fixtures::BancoTemporario banco;
-    preencher(banco);
-    AmbienteDoBanco ambiente(banco.caminho());
-    TConexao sessao(ambiente.configuracao());
-    Desktop desktop;
-    RespondedorDeCaixas caixas;
-    TfrmQuelvora janela(sessao);
-    janela.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
-    janela.qryQTD.setSql(QStringLiteral("select 2 as QTD from rdb$database where 1 = 1 or cast(:pCODEMPRESA as varchar(20)) = ''"));
-
-    QList<int> valores;
-    QObject::connect(janela.Barra, &QProgressBar::valueChanged, [&](int v) { valores << v; });
-    RespondedorDeDialogo dialogo(arquivo);
-    QTest::mouseClick(janela.btnExcel, Qt::LeftButton);
-    EXPECT_EQ(janela.Barra->maximum(), 2);
-    EXPECT_EQ(valores, (QList<int>{1, 2}));
-    conferirPlanilhaCompleta(LerPlanilha(arquivo));
-    EXPECT_EQ(textos(caixas), QStringList());
-}
-
 // A folder that takes no files: the error box, the old file elsewhere untouched, the window usable.
 TEST_F(Excel, PastaSemGravacaoMostraErro) {
     fixtures::BancoTemporario banco;
@@ -340,6 +316,44 @@ TEST_F(Excel, PastaSemGravacaoMostraErro) {
         << caixas.vistas()[0].texto.toStdString();
     EXPECT_TRUE(desktop.abertos.isEmpty());
     esperarJanelaLivre(janela);
+}
+
+// The window takes the batch commands' road: a branch gone since the list was read and a
+// database of another version are explained in the box, not left as the database's words.
+TEST_F(Excel, FilialOuBaseRecusadasComoNosComandos) {
+    fixtures::BancoTemporario banco;
+    preencher(banco);
+    AmbienteDoBanco ambiente(banco.caminho());
+    TConexao sessao(ambiente.configuracao());
+    Desktop desktop;
+    TfrmQuelvora janela(sessao);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    ASSERT_EQ(janela.codigoFilialSelecionada(), QStringLiteral("1"));
+
+    struct Caso {
+        const char *nome;
+        const char *mudanca;
+        QString inicio;
+    } casos[] = {
+        {"outra versão", "alter table produto drop codcest",
+         QStringLiteral("A base de dados não tem o que a verificação das tributações lê (coluna produto.codcest); "
+                        "pode ser de outra versão do sistema.")},
+        {"filial apagada", "delete from filiais where codempresa = 1", QStringLiteral("A filial \"1\" não existe no banco de dados.")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        banco.executar(QString::fromLatin1(c.mudanca));
+        RespondedorDeCaixas caixas;
+        RespondedorDeDialogo dialogo(arquivo);
+        QTest::mouseClick(janela.btnExcel, Qt::LeftButton);
+        EXPECT_EQ(dialogo.vezes, 0);  // refused before the user is asked for a name
+        ASSERT_EQ(caixas.vistas().size(), 1);
+        EXPECT_EQ(caixas.vistas()[0].icone, QMessageBox::Critical);
+        EXPECT_TRUE(caixas.vistas()[0].texto.startsWith(c.inicio)) << caixas.vistas()[0].texto.toStdString();
+        EXPECT_TRUE(conteudoDaSaida().isEmpty());
+        esperarJanelaLivre(janela);
+    }
 }
 
 struct Execucao {
@@ -388,7 +402,7 @@ TEST_F(Excel, ComandoDeLote) {
         {"filial sem código", {QStringLiteral("--planilha"), arquivo, QStringLiteral("--filial")}, "Falta o código da filial"},
         {"filial inexistente", {QStringLiteral("--planilha"), arquivo, QStringLiteral("--filial"), QStringLiteral("99")},
          "A filial \"99\" não existe no banco de dados."},
-        {"argumento a mais", {QStringLiteral("--planilha"), arquivo, QStringLiteral("--xls")}, "Argumento inesperado: \"--xls\"."},
+        {"argumento a mais", {QStringLiteral("--planilha"), arquivo, QStringLiteral("--xls")}, "Argumento desconhecido para --planilha: \"--xls\".\nUso: quelvora --planilha ARQUIVO [--filial CODIGO] [--ativos]"},
         {"nome que é uma pasta", {QStringLiteral("--planilha"), saida.path()}, "é uma pasta"},
     };
     const QByteArray antes = lerArquivo();

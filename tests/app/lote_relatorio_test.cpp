@@ -209,8 +209,9 @@ TEST_F(LoteRelatorio, FalhasSaoStatus1MensagemNoErroENadaNaSaida)
         QString inicio;
     } casos[] = {
         {"relatório sem destino", {"--relatorio-preparado"}, bom,
-         "Uso: quelvora --relatorio-preparado ARQUIVO.fp3 [--filial CODIGO] [--ativos]"},
-        {"png sem destino", {"--png", "--ativos"}, bom, "Uso: quelvora --png PASTA [--filial CODIGO] [--ativos]"},
+         "Informe o arquivo do relatório preparado.\nUso: quelvora --relatorio-preparado ARQUIVO.fp3 [--filial CODIGO] [--ativos]\n"},
+        {"png sem destino", {"--png", "--ativos"}, bom,
+         "Informe a pasta das páginas.\nUso: quelvora --png PASTA [--filial CODIGO] [--ativos]\n"},
         {"opção desconhecida", {"--relatorio-preparado", arquivo, "--todos"}, bom,
          "Argumento desconhecido para --relatorio-preparado: \"--todos\"."},
         {"dois destinos", {"--png", emPasta("a"), emPasta("b")}, bom,

@@ -43,7 +43,7 @@ TEST(ListarFiliais, FalhasVaoParaOErroPadraoComStatus1)
         {"sem a tabela filiais", {"--listar-filiais"}, semFiliais.caminho(),
          "Não foi possível ler a lista de filiais do banco de dados.\nMotivo: "},
         {"argumento a mais", {"--listar-filiais", "x"}, semFiliais.caminho(),
-         "O comando --listar-filiais não aceita argumentos"},
+         "Argumento desconhecido para --listar-filiais: \"x\".\nUso: quelvora --listar-filiais\n"},
         {"comando desconhecido", {"--listar"}, semFiliais.caminho(), "Comando desconhecido: --listar\n"},
     };
     for (const Caso &c : casos) {

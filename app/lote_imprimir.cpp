@@ -1,0 +1,124 @@
+// quelvora --imprimir [--impressora NOME] [--copias N] [--paginas TEXTO] [--filial CODIGO] [--ativos]
+// quelvora --imprimir --preparado RELATORIO.fp3 [--impressora NOME] [--copias N] [--paginas TEXTO]
+//
+// Prints the inconsistency report (or a saved prepared report) without dialogs, for scheduled
+// runs: the same print command as the preview's print button, with the report's print options
+// set from the command line instead of the print dialog. The exit status says whether the job
+// reached the printer.
+#include "app/lote.h"
+#include "app/lote_opcoes.h"
+#include "checks/saida.h"
+#include "connection/UConexao.h"
+#include "engine/preview_pages.h"
+#include "engine/report_prepare.h"
+#include "engine/resources.h"
+#include "platform/erro/Erro.h"
+#include "platform/firebird/CursorConsulta.h"
+#include "platform/printing/BackendCups.h"
+#include "platform/printing/Impressoras.h"
+#include "preview/print_loop.h"
+#include "report/listagem.h"
+
+#include <QFileInfo>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The report as "Gerar em PDF" prepares it.
+class RelatorioPreparado {
+public:
+    explicit RelatorioPreparado(const verificacoes::PedidoVerificacao &pedido)
+        : consultas(*TConexao::Instancia().GetConexao(), pedido), cursorListagem(consultas.listagem()),
+          cursorContaOcorrencias(consultas.contagens())
+    {
+        relatorio.frxDBListagem.SetDataSet(&cursorListagem);
+        relatorio.frxDBContaOcorrencias.SetDataSet(&cursorContaOcorrencias);
+        relatorio.frxListagem.Variables.Set(QStringLiteral("FILIAL"),
+                                            NomeFilialComoExpressao(consultas.filial().nome));
+        relatorio.frxListagem.EngineOptions.NewSilentMode = simReThrow;
+        frxPrepareReport(&relatorio.frxListagem, true);
+    }
+
+    verificacoes::ConsultasSaida consultas;
+    firebird::CursorConsulta cursorListagem;
+    firebird::CursorConsulta cursorContaOcorrencias;
+    TRelatorioListagem relatorio;
+};
+
+QString impressorasInstaladas(const TfrxPrinters &impressoras)
+{
+    return QStringLiteral("Impressoras instaladas: %1.").arg(impressoras.Printers().join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+int loteImprimir(const QStringList &argumentos)
+{
+    try {
+        OpcoesLote leitor(QStringLiteral("--imprimir"));
+        std::optional<QString> preparado, impressora, paginas;
+        std::optional<int> copias;
+        verificacoes::PedidoVerificacao pedido;
+        leitor.texto(QStringLiteral("--preparado"), QStringLiteral("RELATORIO.fp3"),
+                     QStringLiteral("o arquivo do relatório preparado"), preparado);
+        leitor.texto(QStringLiteral("--impressora"), QStringLiteral("NOME"), QStringLiteral("o nome da impressora"),
+                     impressora);
+        leitor.inteiro(QStringLiteral("--copias"), QStringLiteral("N"), QStringLiteral("o número de cópias"), 1, 9999,
+                       copias);
+        leitor.texto(QStringLiteral("--paginas"), QStringLiteral("TEXTO"), QStringLiteral("as páginas"), paginas);
+        leitor.verificacao(pedido);
+        leitor.ler(argumentos);
+
+        TfrxPrinters &impressoras = frxPrinters();
+        if (!impressoras.HasPhysicalPrinters())
+            return falhar(frxGet(QStringLiteral("clNoPrinters")));
+        if (impressora && impressoras.IndexOf(*impressora) < 0)
+            return falhar(QStringLiteral("A impressora \"%1\" não existe. %2").arg(*impressora, impressorasInstaladas(impressoras)));
+
+        // The pages are read or prepared only once the printer is known to exist.
+        std::unique_ptr<TfrxReport> relatorioLido;
+        std::unique_ptr<TfrxPreviewPages> paginasLidas;
+        std::unique_ptr<RelatorioPreparado> preparo;
+        TfrxPreviewPages *pages = nullptr;
+        if (preparado) {
+            relatorioLido = std::make_unique<TfrxReport>();
+            paginasLidas = std::make_unique<TfrxPreviewPages>(relatorioLido.get());
+            if (!paginasLidas->LoadFromFile(*preparado))
+                return falhar(QStringLiteral("O arquivo \"%1\" não existe.").arg(*preparado));
+            pages = paginasLidas.get();
+        } else {
+            preparo = std::make_unique<RelatorioPreparado>(pedido);
+            pages = &preparo->relatorio.Paginas;
+        }
+
+        TfrxPrintOptions &opcoes = pages->Report()->PrintOptions;
+        if (impressora)
+            opcoes.Printer = *impressora;
+        if (copias)
+            opcoes.Copies = *copias;
+        if (paginas)
+            opcoes.PageNumbers = *paginas;
+        opcoes.ShowDialog = false;
+
+        QStringList avisos;
+        TfrxPrintCommand comando;
+        comando.ShowProgress = false;
+        comando.ShowMessage = [&avisos](const QString &texto) { avisos << texto; };
+        const bool entregue = comando.Run(pages);
+        if (!avisos.isEmpty())
+            return falhar(avisos.join(u'\n'));
+        TfrxPrinter *usada = impressoras.Printer();
+        if (!entregue)
+            return falhar(QStringLiteral("O relatório não chegou à impressora \"%1\".").arg(usada->Name()));
+        QString trabalho;
+        if (auto cups = std::dynamic_pointer_cast<impressao::BackendCups>(impressao::BackendAtual());
+            cups && cups->UltimoTrabalho() > 0)
+            trabalho = QStringLiteral(" (trabalho %1)").arg(cups->UltimoTrabalho());
+        escreverSaida(QStringLiteral("%1: relatório enviado%2\n").arg(usada->Name(), trabalho));
+        return 0;
+    } catch (const Erro &e) {
+        return falhar(e.mensagem());
+    }
+}

@@ -1,0 +1,265 @@
+// The demo report printed on the real CUPS PDF queue: from the print dialog, as the preview's
+// print button does it, and from the batch command. The PDF the queue writes is read back with
+// poppler: page count, page size, and each page's picture against the preview's own drawing of
+// the page it should be (the engine draws glyphs from font files, which Qt's PDF output turns
+// into outlines, so there is no text layer to compare).
+#include "aplicacao.h"
+#include "fila_cups.h"
+
+#include "engine/preview_pages.h"
+#include "engine/report.h"
+#include "platform/printing/BackendCups.h"
+#include "platform/printing/Impressoras.h"
+#include "preview/print_dialog.h"
+#include "preview/print_loop.h"
+#include "tests/app/execucao_lote.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QTest>
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+// Waits for the job to leave the queue; the PDF cups-pdf wrote for it, or "" (with the reason in
+// falha) when it failed or took longer than a minute.
+QString pdfDoTrabalho(int trabalho, QString &falha) {
+    QElapsedTimer relogio;
+    relogio.start();
+    ipp_jstate_t estado = IPP_JSTATE_PENDING;
+    while (relogio.elapsed() < 60000) {
+        cups_job_t *jobs = nullptr;
+        const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, kFilaPdf.toUtf8().constData(), 0,
+                                   CUPS_WHICHJOBS_ALL);
+        for (int i = 0; i < n; ++i)
+            if (jobs[i].id == trabalho) estado = jobs[i].state;
+        cupsFreeJobs(n, jobs);
+        if (estado >= IPP_JSTATE_STOPPED) break;
+        QThread::msleep(100);
+    }
+    if (estado != IPP_JSTATE_COMPLETED) {
+        falha = QStringLiteral("trabalho %1 terminou no estado %2").arg(trabalho).arg(int(estado));
+        return {};
+    }
+    // cups-pdf writes into the PDF folder of the job's user, the job number ending the name.
+    const QDir pasta(QString::fromLocal8Bit(getpwuid(getuid())->pw_dir) + QStringLiteral("/PDF"));
+    const QStringList achados =
+        pasta.entryList({QStringLiteral("*job_%1.pdf").arg(trabalho)}, QDir::Files);
+    if (achados.size() != 1) {
+        falha = QStringLiteral("PDF do trabalho %1 não encontrado em %2").arg(trabalho).arg(pasta.path());
+        return {};
+    }
+    return pasta.filePath(achados.first());
+}
+
+QString executar(const QString &programa, const QStringList &argumentos) {
+    QProcess p;
+    p.start(programa, argumentos);
+    p.waitForFinished(120000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct InfoPdf {
+    int paginas = 0;
+    double largura = 0, altura = 0;  // points, page 1
+};
+
+InfoPdf info(const QString &pdf) {
+    const QString texto = executar(QStringLiteral("pdfinfo"), {pdf});
+    InfoPdf i;
+    const auto pag = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(texto);
+    if (pag.hasMatch()) i.paginas = pag.captured(1).toInt();
+    const auto tam = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(texto);
+    if (tam.hasMatch()) {
+        i.largura = tam.captured(1).toDouble();
+        i.altura = tam.captured(2).toDouble();
+    }
+    return i;
+}
+
+// Page n of the PDF as poppler draws it at 96 dpi, turned upright when the queue put the
+// landscape page on a portrait sheet.
+QImage paginaDoPdf(const QString &pdf, int n, const QTemporaryDir &pasta, int graus) {
+    const QString base = pasta.filePath(QStringLiteral("pdf-%1").arg(n));
+    executar(QStringLiteral("pdftoppm"), {"-r", "96", "-f", QString::number(n), "-l", QString::number(n),
+                                          "-png", "-singlefile", pdf, base});
+    QImage imagem(base + QStringLiteral(".png"));
+    if (graus) imagem = imagem.transformed(QTransform().rotate(graus));
+    return imagem;
+}
+
+// Mean difference of grey levels (0 to 255) of two pictures brought to one small size.
+double diferenca(const QImage &a, const QImage &b) {
+    const QSize tamanho(340, 240);
+    const QImage x = a.scaled(tamanho, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_Grayscale8);
+    const QImage y = b.scaled(tamanho, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_Grayscale8);
+    double soma = 0;
+    for (int l = 0; l < tamanho.height(); ++l)
+        for (int c = 0; c < tamanho.width(); ++c)
+            soma += std::abs(int(x.constScanLine(l)[c]) - int(y.constScanLine(l)[c]));
+    return soma / (tamanho.width() * tamanho.height());
+}
+
+// The demo database, its prepared report and the preview's pictures of its pages.
+class ImpressaoCups : public testing::Test {
+protected:
+    void SetUp() override {
+        motivo = PrepararFilaPdf();
+        if (!motivo.isEmpty()) {
+            std::fprintf(stderr, "%s\n", motivo.toUtf8().constData());
+            GTEST_SKIP() << motivo.toStdString();
+        }
+        banco = pasta.filePath("demo.fdb");
+        QProcess gerar;
+        gerar.start(QStringLiteral(QUELVORA_BUILD "/gerar-base-demo"), {banco, "--produtos", "400"});
+        ASSERT_TRUE(gerar.waitForFinished(120000));
+        ASSERT_EQ(gerar.exitCode(), 0) << gerar.readAllStandardError().toStdString();
+        preparado = pasta.filePath("demo.fp3");
+        ASSERT_EQ(lote::executar({"--relatorio-preparado", preparado}, banco).status, 0);
+        ASSERT_EQ(lote::executar({"--png", pasta.filePath("png")}, banco).status, 0);
+        impressao::DefinirBackend(nullptr);
+        frxResetPrinters();
+    }
+    void TearDown() override { frxResetPrinters(); }
+
+    QImage pngDaPagina(int n) const {
+        return QImage(pasta.filePath(QStringLiteral("png/pagina-%1.png").arg(n, 3, 10, QLatin1Char('0'))));
+    }
+
+    // Page n of the PDF matches preview page esperada, and not the other page given.
+    void conferirPagina(const QString &pdf, int n, int esperada, int outra) {
+        SCOPED_TRACE(QStringLiteral("página %1 do PDF").arg(n).toStdString());
+        const QImage nossa = pngDaPagina(esperada);
+        ASSERT_FALSE(nossa.isNull());
+        QImage impressa = paginaDoPdf(pdf, n, pasta, 0);
+        ASSERT_FALSE(impressa.isNull());
+        if ((impressa.width() > impressa.height()) != (nossa.width() > nossa.height())) {
+            // Turned onto a portrait sheet: the way that matches is the way it was turned.
+            const QImage a = impressa.transformed(QTransform().rotate(90));
+            const QImage b = impressa.transformed(QTransform().rotate(-90));
+            impressa = diferenca(a, nossa) < diferenca(b, nossa) ? a : b;
+        }
+        const double certa = diferenca(impressa, nossa);
+        const double errada = diferenca(impressa, pngDaPagina(outra));
+        std::printf("página %d do PDF: diferença %.2f da página %d, %.2f da página %d\n", n, certa,
+                    esperada, errada, outra);
+        EXPECT_LT(certa, 6.0);
+        EXPECT_LT(certa * 2, errada);
+    }
+
+    QString motivo;
+    QTemporaryDir pasta;
+    QString banco, preparado;
+};
+
+}  // namespace
+
+TEST_F(ImpressaoCups, PrintButtonPrintsTheDemoReportOnTheQueueThroughThePrintDialog) {
+    TfrxReport relatorio;
+    TfrxPreviewPages paginas(&relatorio);
+    ASSERT_TRUE(paginas.LoadFromFile(preparado));
+    ASSERT_GE(paginas.Count(), 3);
+    frxInstallPrinting();
+    frxPrintCommand().ShowProgress = false;
+    relatorio.PrintOptions.Printer = kFilaPdf;
+
+    // The user presses OK in the dialog as it opens.
+    bool viuDialogo = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialogo = qobject_cast<TfrxPrintDialog *>(QApplication::activeModalWidget());
+        if (!dialogo) return;
+        viuDialogo = true;
+        QTest::mouseClick(dialogo->findChild<QPushButton *>("OkB"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(paginas.Print());
+    EXPECT_TRUE(viuDialogo);
+
+    auto cups = std::dynamic_pointer_cast<impressao::BackendCups>(impressao::BackendAtual());
+    ASSERT_TRUE(cups);
+    QString falha;
+    const QString pdf = pdfDoTrabalho(cups->UltimoTrabalho(), falha);
+    ASSERT_FALSE(pdf.isEmpty()) << falha.toStdString();
+    const InfoPdf i = info(pdf);
+    EXPECT_EQ(i.paginas, paginas.Count());
+    // 340 × 240 mm, which CUPS may put either way up.
+    EXPECT_NEAR(std::max(i.largura, i.altura), 340 / 25.4 * 72, 2);
+    EXPECT_NEAR(std::min(i.largura, i.altura), 240 / 25.4 * 72, 2);
+    conferirPagina(pdf, 1, 1, 2);
+    conferirPagina(pdf, paginas.Count(), paginas.Count(), 1);
+}
+
+TEST_F(ImpressaoCups, BatchCommandPrintsTheChosenPagesAndCopies) {
+    const lote::Resultado r = lote::executar(
+        {"--imprimir", "--preparado", preparado, "--impressora", "quelvorapdf", "--paginas", "3,1", "--copias", "2"},
+        QString());
+    ASSERT_EQ(r.status, 0) << r.erro.toStdString();
+    const auto numero = QRegularExpression("trabalho (\\d+)").match(r.saida);
+    ASSERT_TRUE(numero.hasMatch()) << r.saida.toStdString();
+    QString falha;
+    const QString pdf = pdfDoTrabalho(numero.captured(1).toInt(), falha);
+    ASSERT_FALSE(pdf.isEmpty()) << falha.toStdString();
+    // Two collated copies of pages 3 and 1.
+    EXPECT_EQ(info(pdf).paginas, 4);
+    conferirPagina(pdf, 1, 3, 1);
+    conferirPagina(pdf, 2, 1, 3);
+    conferirPagina(pdf, 3, 3, 1);
+}
+
+TEST_F(ImpressaoCups, BatchCommandRefusesAPrinterThatDoesNotExist) {
+    const lote::Resultado r =
+        lote::executar({"--imprimir", "--preparado", preparado, "--impressora", "Nenhuma"}, QString());
+    lote::esperarFalha(r, "A impressora \"Nenhuma\" não existe. Impressoras instaladas: ");
+    EXPECT_TRUE(r.erro.contains(kFilaPdf)) << r.erro.toStdString();
+}
+
+TEST_F(ImpressaoCups, BatchCommandPrintsTheReportPreparedFromTheDatabase) {
+    const lote::Resultado r =
+        lote::executar({"--imprimir", "--impressora", kFilaPdf, "--paginas", "1"}, banco);
+    ASSERT_EQ(r.status, 0) << r.erro.toStdString();
+    const auto numero = QRegularExpression("trabalho (\\d+)").match(r.saida);
+    ASSERT_TRUE(numero.hasMatch()) << r.saida.toStdString();
+    QString falha;
+    const QString pdf = pdfDoTrabalho(numero.captured(1).toInt(), falha);
+    ASSERT_FALSE(pdf.isEmpty()) << falha.toStdString();
+    EXPECT_EQ(info(pdf).paginas, 1);
+    conferirPagina(pdf, 1, 1, 2);
+}
+
+// "Imprimir para arquivo" writes what Qt would hand to the queue: a PDF of the pages.
+TEST_F(ImpressaoCups, PrintToFileWritesTheDocumentTheQueueWouldReceive) {
+    TfrxReport relatorio;
+    TfrxPreviewPages paginas(&relatorio);
+    ASSERT_TRUE(paginas.LoadFromFile(preparado));
+    relatorio.PrintOptions.Printer = kFilaPdf;
+    relatorio.PrintOptions.ShowDialog = false;
+    relatorio.PrintOptions.PageNumbers = "2";
+    TfrxPrintCommand comando;
+    comando.ShowProgress = false;
+    comando.Choices.OutputFile = pasta.filePath("relatorio.prn");
+    auto cups = std::dynamic_pointer_cast<impressao::BackendCups>(impressao::BackendAtual());
+    ASSERT_TRUE(cups);
+    const int trabalhoAntes = cups->UltimoTrabalho();
+    ASSERT_TRUE(comando.Run(&paginas));
+    EXPECT_EQ(cups->UltimoTrabalho(), trabalhoAntes);  // nothing went to the queue
+    QFile arquivo(comando.Choices.OutputFile);
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arquivo.read(5) == "%PDF-");
+    EXPECT_EQ(info(comando.Choices.OutputFile).paginas, 1);
+    conferirPagina(comando.Choices.OutputFile, 1, 2, 1);
+}
