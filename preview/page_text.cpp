@@ -130,3 +130,48 @@ std::vector<TfrxTextRecord> frxPageTextRecords(TfrxPreviewPages &pages, int inde
 {
     return records(pages, index, nullptr, false);
 }
+
+std::vector<bool> frxPagesThatMayContain(TfrxPreviewPages &pages, const QString &needle, bool caseSensitive)
+{
+    const int count = pages.Count();
+    std::vector<bool> result(std::size_t(count), true);
+    static const QString escaped = QStringLiteral("\"&<>\r\n[]#");
+    for (QChar c : needle)
+        if (escaped.contains(c))
+            return result;
+    // One line per node; a line without indentation starts a page.
+    const QString dump = pages.Dump();
+    const QString marker = QStringLiteral("[TotalPages#]");
+    const QString total = QString::number(count);
+    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    int page = -1;
+    qsizetype start = 0;
+    auto finish = [&](qsizetype end) {
+        if (page < 0 || page >= count)
+            return;
+        QStringView text = QStringView(dump).mid(start, end - start);
+        if (text.contains(needle, cs))
+            return;
+        // The count is put in when the page is drawn.
+        if (text.contains(marker, Qt::CaseInsensitive)) {
+            QString drawn = text.toString();
+            drawn.replace(marker, total, Qt::CaseInsensitive);
+            if (drawn.contains(needle, cs))
+                return;
+        }
+        result[std::size_t(page)] = false;
+    };
+    for (qsizetype at = 0; at < dump.size();) {
+        qsizetype end = dump.indexOf(QLatin1Char('\n'), at);
+        if (end < 0)
+            end = dump.size();
+        if (at < dump.size() && dump.at(at) != QLatin1Char(' ')) {
+            finish(at);
+            ++page;
+            start = at;
+        }
+        at = end + 1;
+    }
+    finish(dump.size());
+    return result;
+}

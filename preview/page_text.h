@@ -22,5 +22,10 @@ struct TfrxTextRecord {
 std::vector<TfrxTextRecord> frxFindTextRecords(TfrxPreviewPages &pages, int index, const QString &needle,
                                                bool caseSensitive);
 
+// For every page, whether its stored text holds the needle at all (the page-count marker taken as
+// the count), read from the store's text without building any page: pages answered false
+// cannot have a match. A needle with characters the store escapes makes every page a candidate.
+std::vector<bool> frxPagesThatMayContain(TfrxPreviewPages &pages, const QString &needle, bool caseSensitive);
+
 // Every drawn line of the page (what a search sees), for tests and tools.
 std::vector<TfrxTextRecord> frxPageTextRecords(TfrxPreviewPages &pages, int index);

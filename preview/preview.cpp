@@ -629,7 +629,11 @@ bool TfrxPreview::searchFrom(int page, qint64 after)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int count = FPages->Count();
     bool found = false;
+    // Pages whose stored text cannot hold the text are never built.
+    const std::vector<bool> candidates = frxPagesThatMayContain(*FPages, FFindText, FCaseSensitive);
     for (int i = std::max(0, page); i < count && !found; ++i) {
+        if (!candidates[std::size_t(i)])
+            continue;
         const std::vector<TfrxTextRecord> hits = frxFindTextRecords(*FPages, i, FFindText, FCaseSensitive);
         for (const TfrxTextRecord &hit : hits) {
             if (i == page && hit.Position <= after)

@@ -157,8 +157,11 @@ void olharEMedir(TfrxPreviewForm *form, int vezes)
         QElapsedTimer t;
         t.start();
         std::size_t achados = 0;
+        const QString texto = QStringLiteral("NADA-DISSO-EXISTE");
+        const std::vector<bool> candidatas = frxPagesThatMayContain(paginas, texto, false);
         for (int k = 0; k < total; ++k)
-            achados += frxFindTextRecords(paginas, k, QStringLiteral("NADA-DISSO-EXISTE"), false).size();
+            if (candidatas[std::size_t(k)])
+                achados += frxFindTextRecords(paginas, k, texto, false).size();
         busca.push_back(t.nsecsElapsed() / 1e6);
         if (achados)
             std::printf("achou o que não devia\n");
@@ -180,12 +183,21 @@ void olharEMedir(TfrxPreviewForm *form, int vezes)
     // The report prepared again without the window, as the batch command does.
     TfrxReport *relatorio = form->Report();
     std::vector<double> lote;
+    auto inicio = paginas.OnProgressStart;
+    auto progresso = paginas.OnProgress;
+    auto fim = paginas.OnProgressStop;
+    paginas.OnProgressStart = nullptr;
+    paginas.OnProgress = nullptr;
+    paginas.OnProgressStop = nullptr;
     for (int i = 0; i < std::max(1, vezes / 2); ++i) {
         QElapsedTimer t;
         t.start();
         frxPrepareReport(relatorio, true);
         lote.push_back(t.nsecsElapsed() / 1e6);
     }
+    paginas.OnProgressStart = inicio;
+    paginas.OnProgress = progresso;
+    paginas.OnProgressStop = fim;
     std::printf("preparação sem janela: %.0f ms\n", mediana(lote));
     p->UpdatePages();
 
