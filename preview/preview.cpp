@@ -72,11 +72,25 @@ void TfrxPreviewWorkspace::UpdatePageSizes(bool all)
         FPageList.AddPage(pages->PageSize(i));
 }
 
-void TfrxPreviewWorkspace::CalcPageBounds()
+void TfrxPreviewWorkspace::CalcPageBounds(bool repaint)
 {
     FPageList.CalcBounds(clientWidth(), FZoom);
     updateScrollBars();
-    viewport()->update();
+    if (repaint)
+        viewport()->update();
+}
+
+bool TfrxPreviewWorkspace::PagesVisibleFrom(int from) const
+{
+    const QRect view = viewport()->rect().translated(ScrollOffset());
+    for (int i = std::max(0, from); i < FPageList.Count(); ++i) {
+        const QRect r = PageBounds(i);
+        if (r.top() > view.bottom())
+            break;
+        if (r.intersects(view))
+            return true;
+    }
+    return false;
 }
 
 void TfrxPreviewWorkspace::updateScrollBars()
@@ -559,13 +573,22 @@ void TfrxPreview::AddPages()
     const int before = FWorkspace->PageList().Count();
     FWorkspace->UpdatePageSizes(false);
     FThumbnail->UpdatePageSizes(false);
-    if (FWorkspace->PageList().Count() == before) {
-        RefreshReport();
-        return;
+    // Only the page that was being filled and the new ones changed, and of those only the last
+    // row moves (it is centred again). Pages are rebuilt for every paint while the report is
+    // built, so a view far from the end is not repainted at all.
+    int from = std::max(0, before - 1);
+    const TfrxPageList &list = FWorkspace->PageList();
+    const int lastRowTop = from < list.Count() ? FWorkspace->PageBounds(from).top() : 0;
+    while (from > 0 && FWorkspace->PageBounds(from - 1).top() == lastRowTop)
+        --from;
+    FWorkspace->CalcPageBounds(false);
+    if (FWorkspace->PagesVisibleFrom(from))
+        FWorkspace->viewport()->update();
+    if (FThumbnail->isVisible()) {
+        FThumbnail->CalcPageBounds(false);
+        if (FThumbnail->PagesVisibleFrom(from))
+            FThumbnail->viewport()->update();
     }
-    FWorkspace->CalcPageBounds();
-    if (FThumbnail->isVisible())
-        FThumbnail->CalcPageBounds();
 }
 
 void TfrxPreview::UpdatePages()

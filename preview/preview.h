@@ -31,8 +31,11 @@ public:
     TfrxPageList &PageList() { return FPageList; }
     // Takes the page sizes from the prepared pages again: all of them, or only those added.
     void UpdatePageSizes(bool all);
-    // Places the pages for the current width and zoom and sets the scroll range.
-    void CalcPageBounds();
+    // Places the pages for the current width and zoom and sets the scroll range; repaints unless
+    // told not to.
+    void CalcPageBounds(bool repaint = true);
+    // Whether any page from `from` to the last lies in the view.
+    bool PagesVisibleFrom(int from) const;
     // The page's rectangle in the scrollable area (the A4 stand-in for a page not yet there).
     QRect PageBounds(int index) const;
     // Scrolls so that the page's top lies 10 pixels below the view's top.

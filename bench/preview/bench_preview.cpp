@@ -30,6 +30,7 @@
 #include <QToolButton>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +40,15 @@ namespace {
 
 QElapsedTimer relogio;
 qint64 instanteClique = -1, instanteJanela = -1, instantePrimeiraPintura = -1, instanteConstruida = -1;
+// Processor time of the process, in milliseconds: the machine is shared, so wall clock alone
+// says more about the neighbours than about this code.
+double cpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+double cpuClique = 0, cpuJanela = 0, cpuPintura = 0, cpuConstruida = 0;
 QString pastaCapturas;
 
 double mediana(std::vector<double> v)
@@ -66,7 +76,10 @@ public:
         if (pintura && instantePrimeiraPintura < 0) {
             if (TfrxPreviewForm *f = frxActivePreviewForm(); f && alvo == f->Preview->Workspace()->viewport()
                                                              && f->PreviewPages()->Count() > 0)
+            {
                 instantePrimeiraPintura = relogio.elapsed();
+                cpuPintura = cpu();
+            }
         }
         return resultado;
     }
@@ -92,17 +105,20 @@ void olharEMedir(TfrxPreviewForm *form, int vezes)
     TfrxPreviewPages &paginas = *form->PreviewPages();
     const int total = paginas.Count();
     std::printf("páginas: %d\n", total);
-    std::printf("clique -> janela: %lld ms\n", instanteJanela - instanteClique);
-    std::printf("janela -> primeira página pintada: %lld ms\n", instantePrimeiraPintura - instanteJanela);
-    std::printf("janela -> última página construída: %lld ms\n", instanteConstruida - instanteJanela);
-    std::printf("clique -> última página construída: %lld ms\n", instanteConstruida - instanteClique);
+    std::printf("clique -> janela: %lld ms (CPU %.0f ms)\n", instanteJanela - instanteClique, cpuJanela - cpuClique);
+    std::printf("janela -> primeira página pintada: %lld ms (CPU %.0f ms)\n", instantePrimeiraPintura - instanteJanela,
+                cpuPintura - cpuJanela);
+    std::printf("janela -> última página construída: %lld ms (CPU %.0f ms)\n", instanteConstruida - instanteJanela,
+                cpuConstruida - cpuJanela);
+    std::printf("clique -> última página construída: %lld ms (CPU %.0f ms)\n", instanteConstruida - instanteClique,
+                cpuConstruida - cpuClique);
 
     p->SetZoom(1);
     p->SetPageNo(1);
     capturar(form, "02-pagina1-100.png");
     // One page at 100 %: the page drawn into an image of its size, from the page cache (the
     // case of scrolling back and forth) and rebuilt from the stored page (the first time).
-    std::vector<double> quente, frio;
+    std::vector<double> quente, frio, quenteCpu;
     QImage imagem(paginas.PageSize(0), QImage::Format_RGB32);
     for (int i = 0; i < vezes * 5; ++i) {
         const int indice = (i * 37) % total;
@@ -119,13 +135,15 @@ void olharEMedir(TfrxPreviewForm *form, int vezes)
             QPainter pintor(&imagem);
             QElapsedTimer t;
             t.start();
+            const double c0 = cpu();
             imagem.fill(Qt::white);
             paginas.DrawPage(indice, &pintor, 1, 1, 0, 0);
             quente.push_back(t.nsecsElapsed() / 1e6);
+            quenteCpu.push_back(cpu() - c0);
         }
     }
-    std::printf("uma página a 100%%: %.2f ms em cache, %.2f ms reconstruída (medianas de %zu)\n", mediana(quente),
-                mediana(frio), quente.size());
+    std::printf("uma página a 100%%: %.2f ms em cache (CPU %.2f ms), %.2f ms reconstruída (medianas de %zu)\n",
+                mediana(quente), mediana(quenteCpu), mediana(frio), quente.size());
 
     p->SetZoomMode(zmWholePage);
     capturar(form, "03-pagina-inteira.png");
@@ -151,11 +169,12 @@ void olharEMedir(TfrxPreviewForm *form, int vezes)
                 mediana(tela25), mediana(tela25fria));
 
     // A search with no match anywhere: every page of the report looked at.
-    std::vector<double> busca;
+    std::vector<double> busca, buscaCpu;
     for (int i = 0; i < std::max(1, vezes / 2); ++i) {
         paginas.ClearPageCache();
         QElapsedTimer t;
         t.start();
+        const double c0 = cpu();
         std::size_t achados = 0;
         const QString texto = QStringLiteral("NADA-DISSO-EXISTE");
         const std::vector<bool> candidatas = frxPagesThatMayContain(paginas, texto, false);
@@ -163,10 +182,11 @@ void olharEMedir(TfrxPreviewForm *form, int vezes)
             if (candidatas[std::size_t(k)])
                 achados += frxFindTextRecords(paginas, k, texto, false).size();
         busca.push_back(t.nsecsElapsed() / 1e6);
+        buscaCpu.push_back(cpu() - c0);
         if (achados)
             std::printf("achou o que não devia\n");
     }
-    std::printf("busca sem resultado em %d páginas: %.0f ms\n", total, mediana(busca));
+    std::printf("busca sem resultado em %d páginas: %.0f ms (CPU %.0f ms)\n", total, mediana(busca), mediana(buscaCpu));
 
     if (!pastaCapturas.isEmpty()) {
         p->SetZoom(1);
@@ -182,7 +202,7 @@ void olharEMedir(TfrxPreviewForm *form, int vezes)
 
     // The report prepared again without the window, as the batch command does.
     TfrxReport *relatorio = form->Report();
-    std::vector<double> lote;
+    std::vector<double> lote, loteCpu;
     auto inicio = paginas.OnProgressStart;
     auto progresso = paginas.OnProgress;
     auto fim = paginas.OnProgressStop;
@@ -192,13 +212,15 @@ void olharEMedir(TfrxPreviewForm *form, int vezes)
     for (int i = 0; i < std::max(1, vezes / 2); ++i) {
         QElapsedTimer t;
         t.start();
+        const double c0 = cpu();
         frxPrepareReport(relatorio, true);
         lote.push_back(t.nsecsElapsed() / 1e6);
+        loteCpu.push_back(cpu() - c0);
     }
     paginas.OnProgressStart = inicio;
     paginas.OnProgress = progresso;
     paginas.OnProgressStop = fim;
-    std::printf("preparação sem janela: %.0f ms\n", mediana(lote));
+    std::printf("preparação sem janela: %.0f ms (CPU %.0f ms)\n", mediana(lote), mediana(loteCpu));
     p->UpdatePages();
 
     rusage uso{};
@@ -236,8 +258,10 @@ int main(int argc, char **argv)
         TfrxPreviewForm *f = frxActivePreviewForm();
         if (!f)
             return;
-        if (instanteJanela < 0 && f->isVisible())
+        if (instanteJanela < 0 && f->isVisible()) {
             instanteJanela = relogio.elapsed();
+            cpuJanela = cpu();
+        }
         const bool construindo = f->Preview->Running();
         if (construindo && !fotografado && f->PreviewPages()->Count() >= 60) {
             fotografado = true;
@@ -246,6 +270,7 @@ int main(int argc, char **argv)
         construindoVisto = construindoVisto || construindo;
         if (!medido && construindoVisto && !construindo && instanteConstruida < 0) {
             instanteConstruida = relogio.elapsed();
+            cpuConstruida = cpu();
             medido = true;
             QTimer::singleShot(100, [f, vezes] { olharEMedir(f, vezes); });
         }
@@ -254,6 +279,7 @@ int main(int argc, char **argv)
 
     QTimer::singleShot(200, [&] {
         instanteClique = relogio.elapsed();
+        cpuClique = cpu();
         janela.btnValidar->click();
         // The preview is modal: click returns once it is closed.
         sonda.stop();

@@ -129,6 +129,29 @@ TEST_F(JanelaPreview, ToolbarOfTheProgramsButtonsAndItsMenus)
     EXPECT_EQ(itens[meu]->text(), "Filtro de teste...");
     itens[meu]->trigger();
     EXPECT_EQ(filtro.paginas, QList<int>({0, 1, 2}));
+
+    // Outline and thumbnails share the left side, one at a time.
+    form->ThumbB->click();
+    EXPECT_TRUE(p()->ThumbnailVisible());
+    EXPECT_EQ(p()->Thumbnails()->PageList().Count(), 3);
+    form->OutlineB->click();
+    EXPECT_TRUE(p()->OutlineVisible());
+    EXPECT_FALSE(p()->ThumbnailVisible());
+    EXPECT_FALSE(form->ThumbB->isChecked());
+    // A thumbnail clicked brings its page to the main view.
+    form->ThumbB->click();
+    QWidget *miniaturas = p()->Thumbnails()->viewport();
+    QTest::mouseClick(miniaturas, Qt::LeftButton, {}, p()->Thumbnails()->PageBounds(2).center());
+    EXPECT_EQ(p()->PageNo(), 3);
+
+    // F11: full screen without the bars, and back.
+    QTest::keyClick(p()->Workspace(), Qt::Key_F11);
+    EXPECT_TRUE(form->IsFullScreen());
+    EXPECT_TRUE(form->ToolBar->isHidden());
+    EXPECT_TRUE(form->StatusBar->isHidden());
+    QTest::keyClick(p()->Workspace(), Qt::Key_F11);
+    EXPECT_FALSE(form->IsFullScreen());
+    EXPECT_FALSE(form->ToolBar->isHidden());
 }
 
 TEST_F(JanelaPreview, ZoomBoxButtonsAndWheel)
