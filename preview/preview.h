@@ -6,8 +6,6 @@
 #include "preview/page_list.h"
 
 #include <QAbstractScrollArea>
-#include <QElapsedTimer>
-#include <QPointer>
 #include <QWidget>
 
 class QSplitter;
@@ -81,7 +79,6 @@ private:
     QRect FFoundRect;
     QString FMessage;
     bool FScrollingToPage = false;
-    int FLastClickTime = 0;
 };
 
 // The preview control: the page view and, beside it, outline or thumbnails.
