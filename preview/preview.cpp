@@ -53,6 +53,8 @@ TfrxPreviewWorkspace::TfrxPreviewWorkspace(TfrxPreview *preview, bool thumbnails
     horizontalScrollBar()->setSingleStep(kSmallStep);
     if (FThumbnails)
         FZoom = kThumbnailZoom;
+    else
+        viewport()->setMouseTracking(true);
 }
 
 int TfrxPreviewWorkspace::clientWidth() const
@@ -306,6 +308,29 @@ void TfrxPreviewWorkspace::mousePressEvent(QMouseEvent *event)
 
 void TfrxPreviewWorkspace::mouseMoveEvent(QMouseEvent *event)
 {
+    if (event->buttons() == Qt::NoButton && !FThumbnails) {
+        // What lies under the mouse: its link and hint for the status bar, a hand over a link.
+        // Not while the report is built: every page would be rebuilt for each move.
+        QString url, hint;
+        TfrxPreviewPages *pages = FPreview->PreviewPages();
+        const QPoint at = event->position().toPoint() + ScrollOffset();
+        const int index = FPageList.FindPageAt(at);
+        if (pages && index >= 0 && !FPreview->Running()) {
+            const QRect bounds = PageBounds(index);
+            if (auto *view = dynamic_cast<TfrxView *>(
+                    pages->ObjectAt(index, (at.x() - bounds.left()) / FZoom, (at.y() - bounds.top()) / FZoom))) {
+                url = view->URL;
+                hint = view->Hint;
+            }
+        }
+        viewport()->setCursor(url.isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        if (url != FHoverUrl || hint != FHoverHint) {
+            FHoverUrl = url;
+            FHoverHint = hint;
+            emit ObjectHover(url, hint);
+        }
+        return;
+    }
     if (!FDragging || !(event->buttons() & Qt::LeftButton))
         return;
     const QPoint now = event->position().toPoint();
@@ -422,6 +447,7 @@ TfrxPreview::TfrxPreview(QWidget *parent) : QWidget(parent)
     connect(FWorkspace, &TfrxPreviewWorkspace::PageClicked, this, [this](int index) { changePage(index, false); });
     connect(FThumbnail, &TfrxPreviewWorkspace::PageClicked, this, [this](int index) { changePage(index, true); });
     connect(FWorkspace, &TfrxPreviewWorkspace::CommandKey, this, &TfrxPreview::CommandKey);
+    connect(FWorkspace, &TfrxPreviewWorkspace::ObjectHover, this, &TfrxPreview::ObjectHover);
     connect(FThumbnail, &TfrxPreviewWorkspace::CommandKey, this, &TfrxPreview::CommandKey);
     connect(FOutline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { onOutlineClicked(item); });
     connect(FOutline, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {

@@ -54,6 +54,8 @@ signals:
     void TopPageChanged(int index);
     // Keys that belong to the window: Ctrl+P, Ctrl+S, Ctrl+F, Ctrl+O, F3.
     void CommandKey(int key, Qt::KeyboardModifiers modifiers);
+    // The link and hint of the object under the mouse (both empty over nothing).
+    void ObjectHover(const QString &url, const QString &hint);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -79,6 +81,7 @@ private:
     QRect FFoundRect;
     QString FMessage;
     bool FScrollingToPage = false;
+    QString FHoverUrl, FHoverHint;
 };
 
 // The preview control: the page view and, beside it, outline or thumbnails.
@@ -150,6 +153,7 @@ signals:
     void PageChanged(int pageNo);
     void ZoomChanged(double zoom);
     void CommandKey(int key, Qt::KeyboardModifiers modifiers);
+    void ObjectHover(const QString &url, const QString &hint);
 
 private:
     friend class TfrxPreviewWorkspace;

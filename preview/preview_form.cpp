@@ -242,6 +242,10 @@ void TfrxPreviewForm::createControls()
     connect(Preview, &TfrxPreview::PageChanged, this, [this] { updatePageNumbers(); });
     connect(Preview, &TfrxPreview::ZoomChanged, this, [this] { updateZoomBox(); });
     connect(Preview, &TfrxPreview::CommandKey, this, &TfrxPreviewForm::onCommandKey);
+    connect(Preview, &TfrxPreview::ObjectHover, this, [this](const QString &url, const QString &hint) {
+        StatusPanels[1]->setText(url);
+        StatusPanels[2]->setText(hint);
+    });
 }
 
 void TfrxPreviewForm::setupFromOptions()

@@ -4,6 +4,8 @@
 
 #include "engine/export_filter.h"
 #include "engine/pages.h"
+#include "engine/units.h"
+#include "engine/views.h"
 #include "engine/report_prepare.h"
 #include "preview/page_settings.h"
 #include "preview/page_text.h"
@@ -264,12 +266,54 @@ TEST_F(JanelaPreview, KeysScrollAndChangeTheCurrentPage)
 
     // Releasing the mouse over a page makes it current without scrolling.
     p()->SetZoom(0.25);
+    QTest::qWait(20);  // scroll bars settle, and the pages with them
     const QRect terceira = p()->Workspace()->PageBounds(2).translated(-p()->Workspace()->horizontalScrollBar()->value(),
                                                                       -rolagem());
     const int fixa = rolagem();
     QTest::mouseClick(vista(), Qt::LeftButton, {}, terceira.center());
     EXPECT_EQ(p()->PageNo(), 3);
     EXPECT_EQ(rolagem(), fixa);
+}
+
+TEST_F(JanelaPreview, ALinkUnderTheMouseShowsInTheStatusBarAndGoesToItsPage)
+{
+    // The page-number memo of the footer made a link to the first page, before the preparation.
+    rel = std::make_unique<RelatorioDeTeste>(40);
+    auto *numero = dynamic_cast<TfrxView *>(rel->relatorio().FindObject("Page"));
+    ASSERT_TRUE(numero);
+    numero->URL = "@1";
+    numero->Hint = "Primeira página";
+    ASSERT_TRUE(rel->preparar());
+    form = std::make_unique<TfrxPreviewForm>(&rel->relatorio());
+    form->resize(1000, 700);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    p()->SetZoom(0.25);
+    p()->SetPageNo(3);
+    QTest::qWait(20);  // scroll bars settle, and the pages with them
+
+    // The footer memo of the third page, at the zoom, in the view.
+    TfrxReportPage *pagina = rel->paginas().GetPage(2);
+    TfrxComponent *rodape = nullptr;
+    for (TfrxComponent *c : pagina->AllObjects())
+        if (c->Name() == "Page")
+            rodape = c;
+    ASSERT_TRUE(rodape);
+    const QRect onde = p()->Workspace()->PageBounds(2).translated(-p()->Workspace()->ScrollOffset());
+    const double z = p()->Zoom();
+    const QPoint sobre(onde.left() + int((pagina->LeftMargin * fr01cm + rodape->AbsLeft() + rodape->Width() / 2) * z),
+                       onde.top() + int((pagina->TopMargin * fr01cm + rodape->AbsTop() + rodape->Height() / 2) * z));
+    QTest::mouseMove(vista(), sobre);
+    EXPECT_EQ(form->StatusPanels[1]->text(), "@1");
+    EXPECT_EQ(form->StatusPanels[2]->text(), "Primeira página");
+    EXPECT_EQ(vista()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(vista(), Qt::LeftButton, {}, sobre);
+    EXPECT_EQ(p()->PageNo(), 1);
+
+    // Off the link both panels empty again.
+    QTest::mouseMove(vista(), onde.topLeft() + QPoint(2, 2));
+    EXPECT_EQ(form->StatusPanels[1]->text(), "");
+    EXPECT_EQ(vista()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(JanelaPreview, FindShowsTheMatchInvertedAndFindNextContinues)
