@@ -190,6 +190,7 @@ void olharEMedir(TfrxPreviewForm *form, int vezes)
 
     if (!pastaCapturas.isEmpty()) {
         p->SetZoom(1);
+        QTest::qWait(50);  // the scroll bars of the new zoom settle before the search scrolls
         p->FindText(QStringLiteral("ocorrências"), true, false);
         capturar(form, "06-texto-encontrado.png");
         fecharModaisDepois(300, "07-configuracoes-da-pagina.png");
