@@ -619,6 +619,7 @@ void TfrxPreview::AddPages()
 
 void TfrxPreview::UpdatePages()
 {
+    FCandidates.clear();
     FWorkspace->UpdatePageSizes(true);
     FThumbnail->UpdatePageSizes(true);
     if (FPageNo > std::max(1, PageCount()))
@@ -679,7 +680,12 @@ bool TfrxPreview::searchFrom(int page, qint64 after)
     const int count = FPages->Count();
     bool found = false;
     // Pages whose stored text cannot hold the text are never built.
-    const std::vector<bool> candidates = frxPagesThatMayContain(*FPages, FFindText, FCaseSensitive);
+    if (FCandidatesText != FFindText || FCandidatesCase != FCaseSensitive || int(FCandidates.size()) != count) {
+        FCandidates = frxPagesThatMayContain(*FPages, FFindText, FCaseSensitive);
+        FCandidatesText = FFindText;
+        FCandidatesCase = FCaseSensitive;
+    }
+    const std::vector<bool> &candidates = FCandidates;
     for (int i = std::max(0, page); i < count && !found; ++i) {
         if (!candidates[std::size_t(i)])
             continue;

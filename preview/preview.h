@@ -8,6 +8,8 @@
 #include <QAbstractScrollArea>
 #include <QWidget>
 
+#include <vector>
+
 class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -180,4 +182,8 @@ private:
     int FFoundPage = -1;
     qint64 FFoundPosition = -1;
     QRect FFoundRect;
+    // Pages that may hold the search text, kept for Find next until the text or the pages change.
+    std::vector<bool> FCandidates;
+    QString FCandidatesText;
+    bool FCandidatesCase = false;
 };
