@@ -1,17 +1,25 @@
 #include "app/UQuelvora.h"
 
+#include "app/dados_relatorio.h"
 #include "app/BotaoComGlifo.h"
+#include "app/IndicacaoOcupado.h"
 #include "app/caixa_erro.h"
 #include "app/uMessageUtil.h"
 #include "checks/catalogo.h"
+#include "checks/esquema.h"
 #include "checks/saida.h"
 #include "connection/UConexao.h"
+#include "engine/report_prepare.h"
+#include "preview/preview_form.h"
+#include "preview/print_loop.h"
+#include "report/listagem.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -106,6 +114,7 @@ void TfrmQuelvora::criarComponentes()
 
     btnValidar = new BotaoComGlifo(QIcon(QStringLiteral(":/quelvora/pdf.png")), QStringLiteral("Gerar em PDF"), this);
     btnValidar->setGeometry(88, 56, 97, 25);
+    connect(btnValidar, &QPushButton::clicked, this, &TfrmQuelvora::btnValidarClick);
 
     // The glyph strip holds the normal picture and, beside it, the disabled one.
     const QPixmap tira(QStringLiteral(":/quelvora/planilha.png"));
@@ -239,4 +248,55 @@ void TfrmQuelvora::CancelarEmissao()
         return;
     if (TMessageUtil::Confirmar(QStringLiteral("Deseja cancelar a emissão do relatório?"), nullptr))
         FGerando = false;
+}
+
+namespace {
+
+// The report engine's windows: its preview with printing, and the box of the errors collected
+// during a run.
+void instalarJanelasDoRelatorio()
+{
+    frxInstallPreviewHost();
+    frxInstallPrinting();
+    frxSetErrorBox([](const QString &titulo, const QString &texto) {
+        QMessageBox caixa(QMessageBox::Critical, titulo, textoParaExibir(texto), QMessageBox::Ok,
+                          QApplication::activeWindow());
+        caixa.exec();
+    });
+}
+
+}  // namespace
+
+void TfrmQuelvora::btnValidarClick()
+{
+    // The box comes after the busy indication is undone, so the window is usable behind it.
+    QString falha;
+    try {
+        IndicacaoOcupado ocupado(*this);
+        verificacoes::PedidoVerificacao pedido;
+        pedido.filial = codigoFilialSelecionada();
+        pedido.ativos = chkProdAtivo->isChecked();
+        QCoreApplication::processEvents();
+
+        // The branch name, the listing and the counts from one snapshot of the database, read
+        // once: the count table always adds up to the rows above it, however busy the ERP is.
+        auto leitura = std::make_unique<verificacoes::LeituraSaida>(*sessao_.GetConexao(), pedido);
+        auto dados = std::make_unique<DadosRelatorio>(*leitura);
+        if (!Relatorio)
+            Relatorio = std::make_unique<TRelatorioListagem>();
+        // The datasets (and "FILIAL") take the new rows before the old ones go.
+        dados->ligar(*Relatorio);
+        dadosRelatorio = std::move(dados);
+        leituraRelatorio = std::move(leitura);
+
+        instalarJanelasDoRelatorio();
+        frxPrepareReport(&Relatorio->frxListagem, true);
+        frxShowReport(&Relatorio->frxListagem, true);
+    } catch (const Erro &e) {
+        falha = e.mensagem();
+    } catch (const std::exception &e) {
+        falha = QString::fromLocal8Bit(e.what());
+    }
+    if (!falha.isEmpty())
+        mostrarErro(this, falha);
 }

@@ -7,6 +7,7 @@
 #include "report/exportar_pdf.h"
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -17,6 +18,9 @@ class QProgressBar;
 class QPushButton;
 class TConexao;
 class FonteListagem;
+class TRelatorioListagem;
+class DadosRelatorio;
+namespace verificacoes { class LeituraSaida; }
 
 class TfrmQuelvora : public QWidget {
     Q_OBJECT
@@ -31,6 +35,10 @@ public:
     void FormShow();
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
     void CancelarEmissao();
+
+    // "Gerar em PDF": prepares the inconsistency report for the chosen branch and shows it in
+    // the preview window; returns when the window is closed.
+    void btnValidarClick();
 
     // "Gerar em Excel" (app/UQuelvora_excel.cpp).
     void btnExcelClick();
@@ -63,6 +71,15 @@ public:
 
     // The branch list, read whole once; empty (not opened) after a failed connection.
     std::optional<firebird::Linhas> cdsFilial;
+
+    // The report frxListagem with its datasets frxDBListagem and frxDBContaOcorrencias, made on
+    // the first "Gerar em PDF", and the readers of the queries they were last pointed at.
+    // (Readers first, so the report that reads them goes before they do.)
+    // The report's rows stay with the window for as long as its preview may prepare them again;
+    // the reading (declared first, so it goes last) holds the rows' snapshot.
+    std::unique_ptr<verificacoes::LeituraSaida> leituraRelatorio;
+    std::unique_ptr<DadosRelatorio> dadosRelatorio;
+    std::unique_ptr<TRelatorioListagem> Relatorio;
 
     // True while the spreadsheet export writes rows; Esc clears it after a confirmed question.
     bool FGerando = false;

@@ -1,4 +1,5 @@
 #include "app/lote.h"
+#include "app/portugues.h"
 
 #include "app/caixa_erro.h"
 
@@ -85,6 +86,8 @@ int executarLote(int argc, char **argv)
     } else {
         aplicacao = std::make_unique<QCoreApplication>(argc, argv);
     }
+    // A batch command may show a dialog (a printer's, an export's): in Portuguese as well.
+    usarPortuguesDoBrasil(*aplicacao);
     QStringList argumentos = aplicacao->arguments().mid(1);
     const QString nome = argumentos.takeFirst();
     if (comando)

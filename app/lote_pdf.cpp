@@ -111,25 +111,6 @@ QString conferirPaginas(const QString &texto, int total)
     return {};
 }
 
-// The report as "Gerar em PDF" prepares it: the branch and variant read once, the report's
-// datasets over those rows.
-class RelatorioDoBanco {
-public:
-    explicit RelatorioDoBanco(const verificacoes::PedidoVerificacao &pedido)
-        : leitura(*TConexao::Instancia().GetConexao(), pedido), dados(leitura)
-    {
-        dados.ligar(relatorio);
-        relatorio.frxListagem.EngineOptions.NewSilentMode = simReThrow;
-        frxPrepareReport(&relatorio.frxListagem, true);
-    }
-
-private:
-    verificacoes::LeituraSaida leitura;
-    DadosRelatorio dados;
-
-public:
-    TRelatorioListagem relatorio;
-};
 
 // Exports the pages with ExportarPDF's settings; the count of pages written.
 int exportar(TfrxPreviewPages &paginas, const TConfiguracaoExportarPDF &configuracao, const OpcoesPdf &o)
@@ -161,7 +142,7 @@ int exportar(TfrxPreviewPages &paginas, const TConfiguracaoExportarPDF &configur
         };
         paginas.OnProgressStop = [](TfrxProgressType) { std::fputs("\n", stderr); };
     }
-    const bool ok = paginas.Export(&ExportarPDF);
+    const bool ok = frxExportPages(&paginas, &ExportarPDF);
     paginas.OnProgress = nullptr;
     paginas.OnProgressStop = nullptr;
     if (!ok)
@@ -190,7 +171,7 @@ int lotePdf(const QStringList &argumentos)
             paginas = exportar(relatorio.Paginas, relatorio.ExportarPDF, o);
         } else {
             RelatorioDoBanco banco(o.pedido);
-            paginas = exportar(banco.relatorio.Paginas, banco.relatorio.ExportarPDF, o);
+            paginas = exportar(banco.paginas(), banco.relatorio().ExportarPDF, o);
         }
         escreverSaida(QStringLiteral("%1: %2 página(s)\n").arg(o.destino).arg(paginas));
         return 0;

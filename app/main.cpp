@@ -2,6 +2,9 @@
 // without one, for scripts and scheduled checks.
 #include "app/UQuelvora.h"
 #include "app/lote.h"
+#include "app/portugues.h"
+#include "preview/preview_form.h"
+#include "preview/print_loop.h"
 
 #include <QApplication>
 
@@ -12,6 +15,9 @@ int main(int argc, char **argv)
     if (argc > 1 && QByteArray(argv[1]).startsWith("--"))
         return executarLote(argc, argv);
     QApplication aplicacao(argc, argv);
+    usarPortuguesDoBrasil(aplicacao);
+    frxInstallPreviewHost();
+    frxInstallPrinting();
     TfrmQuelvora frmQuelvora;
     frmQuelvora.show();
     return aplicacao.exec();

@@ -114,6 +114,10 @@ TEST(Camadas, TabelaDeRegras) {
 // their helpers. Tests and benchmarks stand above every folder: they join layers on purpose (an
 // engine dataset over a real database cursor, the report on a real database), so only private
 // headers are closed to them, except their own folder's.
+// Private headers that other folders' tests may still use, each for a reason: the exporters' and
+// the preview's tests place pages by hand, as the band engine would, to show one rule at a time.
+const std::set<std::string> kTestesPodem = {"engine/preview_pages_writer_p.h"};
+
 bool testOrBenchFolder(const std::string &path, std::string &folder) {
     for (const std::string prefix : {"tests/", "bench/"}) {
         if (path.rfind(prefix, 0) != 0) continue;
@@ -159,7 +163,7 @@ TEST(Camadas, TodaInclusaoDaArvoreSegueADirecao) {
             std::string why;
             if (!testOrBench)
                 why = refusal(folder, target);
-            else if (isPrivateHeader(target) && folderOf(target) != folder)
+            else if (isPrivateHeader(target) && folderOf(target) != folder && !kTestesPodem.count(target))
                 why = "cabeçalho privado de " + folderOf(target);
             if (!why.empty())
                 faults.push_back(relative + ":" + std::to_string(lineNo) + ": " + target + " (" + why + ")");

@@ -2,9 +2,11 @@
 // What the PDF tests share: small prepared reports built in memory (one data band per page
 // holding the objects under test), the export to bytes or to a file, the content stream of a
 // page read back from an uncompressed file, and the real readers (qpdf, pdffonts, pdftotext).
+#include "engine/export_filter.h"
 #include "engine/bands.h"
 #include "engine/pages.h"
 #include "engine/preview_pages.h"
+#include "engine/preview_pages_writer_p.h"
 #include "engine/report.h"
 #include "engine/views.h"
 #include "pdf/pdf_export.h"
@@ -24,6 +26,8 @@ namespace apoio {
 struct Relatorio {
     TfrxReport report;
     TfrxPreviewPages pages{&report};
+    // Pages are placed by hand, as the band engine would place them.
+    TfrxPreviewPagesWriter escrita{pages};
     TfrxReportPage *page = new TfrxReportPage(&report);
     TfrxMasterData *band = nullptr;
     int nomes = 0;
@@ -37,9 +41,9 @@ struct Relatorio {
         band = new TfrxMasterData(page);
         band->SetName(QStringLiteral("Dados"));
         band->SetBounds(0, 0, 300, 300);
-        pages.BeginRun();
-        pages.AddSourcePage(page);
-        pages.BeginPass();
+        escrita.BeginRun();
+        escrita.AddSourcePage(page);
+        escrita.BeginPass();
     }
 
     template <class T>
@@ -69,9 +73,9 @@ struct Relatorio {
     // afterwards for the next page.
     void adicionarPagina()
     {
-        pages.AddPage(page);
+        escrita.AddPage(page);
         band->SetTop(0);
-        pages.AddObject(band);
+        escrita.AddObject(band);
     }
 
     void removerObjetos()
@@ -80,7 +84,7 @@ struct Relatorio {
             delete c;
     }
 
-    void terminar() { pages.EndRun(); }
+    void terminar() { escrita.EndRun(); }
 };
 
 // The export of every page into bytes: uncompressed unless told otherwise, no dialog, no
@@ -96,7 +100,7 @@ inline QByteArray exportar(Relatorio &r, const std::function<void(TfrxPDFExport 
     filtro.Stream = &buffer;
     if (ajustar)
         ajustar(filtro);
-    EXPECT_TRUE(r.pages.Export(&filtro)) << r.report.Errors().join('\n').toStdString();
+    EXPECT_TRUE(frxExportPages(&r.pages, &filtro)) << r.report.Errors().join('\n').toStdString();
     return buffer.data();
 }
 

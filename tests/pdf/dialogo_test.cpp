@@ -1,5 +1,6 @@
 // The PDF export options dialog driven as a user drives it: keys and clicks on the real widgets
 // (offscreen), the save dialog answered by typing a name, the file read back by qpdf.
+#include "engine/export_filter.h"
 #include "pdf/pdf_export_dialog.h"
 #include "pdf/pdf_export.h"
 #include "tests/engine/aplicacao_de_teste.h"
@@ -129,7 +130,7 @@ TEST(PdfDialogo, PrimeiraExportacaoComSenhaDoUsuario)
     });
     QString proposta;
     salvarComo(c.em("relatorio"), &proposta);
-    ASSERT_TRUE(c.r.pages.Export(&c.ExportarPDF));
+    ASSERT_TRUE(frxExportPages(&c.r.pages, &c.ExportarPDF));
     EXPECT_EQ(proposta, QStringLiteral(".pdf"));
     // ".pdf" added to the name typed without an extension.
     const QString arquivo = c.em("relatorio.pdf");
@@ -149,7 +150,7 @@ TEST(PdfDialogo, PrimeiraExportacaoComSenhaDoUsuario)
         EXPECT_TRUE(d->EmbeddedCB->isChecked());
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    EXPECT_FALSE(c.r.pages.Export(&c.ExportarPDF));
+    EXPECT_FALSE(frxExportPages(&c.r.pages, &c.ExportarPDF));
 }
 
 TEST(PdfDialogo, CampoDePaginasAceitaSoDigitosVirgulaEHifen)
@@ -162,7 +163,7 @@ TEST(PdfDialogo, CampoDePaginasAceitaSoDigitosVirgulaEHifen)
         QTest::mouseClick(d->OkB, Qt::LeftButton);
     });
     salvarComo(c.em("de3.pdf"));
-    ASSERT_TRUE(c.r.pages.Export(&c.ExportarPDF));
+    ASSERT_TRUE(frxExportPages(&c.r.pages, &c.ExportarPDF));
     EXPECT_EQ(rodar("qpdf", {"--show-npages", c.em("de3.pdf")}).texto.trimmed(), "3");
     const QString texto = c.texto(c.em("de3.pdf"));
     EXPECT_TRUE(texto.contains("Página 3") && texto.contains("Página 5"));
@@ -183,7 +184,7 @@ TEST(PdfDialogo, SelecaoInvalidaAvisadaAntesDeGravar)
         });
         QTest::mouseClick(d->OkB, Qt::LeftButton);
     });
-    EXPECT_FALSE(c.r.pages.Export(&c.ExportarPDF));
+    EXPECT_FALSE(frxExportPages(&c.r.pages, &c.ExportarPDF));
     EXPECT_TRUE(avisou);
     EXPECT_TRUE(fixtures::entradasDe(c.pasta.path()).isEmpty());
     EXPECT_TRUE(c.ExportarPDF.PageNumbers.isEmpty());
@@ -200,7 +201,7 @@ TEST(PdfDialogo, SemPermissoesComSenha)
         QTest::mouseClick(d->OkB, Qt::LeftButton);
     });
     salvarComo(c.em("restrito.pdf"));
-    ASSERT_TRUE(c.r.pages.Export(&c.ExportarPDF));
+    ASSERT_TRUE(frxExportPages(&c.r.pages, &c.ExportarPDF));
     EXPECT_EQ(c.ExportarPDF.ProtectionFlags, 0);
     const QString info = rodar("qpdf", {"--show-encryption", c.em("restrito.pdf")}).texto;
     EXPECT_TRUE(info.contains("P = -64")) << info.toStdString();
@@ -215,7 +216,7 @@ TEST(PdfDialogo, CancelarNaoMudaNemGravaNada)
         QTest::mouseClick(d->OkB, Qt::LeftButton);
     });
     cancelarSalvar();
-    EXPECT_FALSE(c.r.pages.Export(&c.ExportarPDF));
+    EXPECT_FALSE(frxExportPages(&c.r.pages, &c.ExportarPDF));
     EXPECT_TRUE(c.ExportarPDF.FileName.isEmpty());
     EXPECT_TRUE(c.ExportarPDF.Background);
     EXPECT_TRUE(fixtures::entradasDe(c.pasta.path()).isEmpty());
@@ -228,7 +229,7 @@ TEST(PdfDialogo, CancelarNaoMudaNemGravaNada)
         QTest::keyClicks(d->TitleE, QStringLiteral("Outro"));
         QTest::mouseClick(d->CancelB, Qt::LeftButton);
     });
-    EXPECT_FALSE(c.r.pages.Export(&c.ExportarPDF));
+    EXPECT_FALSE(frxExportPages(&c.r.pages, &c.ExportarPDF));
     EXPECT_TRUE(c.ExportarPDF.Compressed);
     EXPECT_TRUE(c.ExportarPDF.Title.isEmpty());
 }
@@ -244,7 +245,7 @@ TEST(PdfDialogo, PaginaAtualExportaAPaginaMostrada)
         QTest::mouseClick(d->OkB, Qt::LeftButton);
     });
     salvarComo(c.em("atual.pdf"));
-    ASSERT_TRUE(c.r.pages.Export(&c.ExportarPDF));
+    ASSERT_TRUE(frxExportPages(&c.r.pages, &c.ExportarPDF));
     c.r.pages.Preview = nullptr;
     EXPECT_TRUE(c.ExportarPDF.CurPage);
     EXPECT_EQ(rodar("qpdf", {"--show-npages", c.em("atual.pdf")}).texto.trimmed(), "1");

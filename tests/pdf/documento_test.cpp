@@ -1,5 +1,6 @@
 // The document around the pages: header, object numbers, offsets, page objects, information,
 // outline, catalogue, cross-reference table and trailer, read back byte for byte and by qpdf.
+#include "engine/export_filter.h"
 #include "pdf/dialogs.h"
 #include "pdf/pdf_fonts.h"
 #include "platform/erro/Erro.h"
@@ -185,9 +186,9 @@ TEST(PdfDocumento, IndiceComOsItensDasPaginasExportadas)
     r.memo(0, 0, 100, 20, QStringLiteral("x"));
     for (int i = 0; i < 3; ++i) {
         r.adicionarPagina();
-        r.pages.OutlineAdd(QStringLiteral("Grupo %1").arg(i + 1), 40);
-        r.pages.OutlineAdd(QStringLiteral("Item"), 80);
-        r.pages.OutlineLevelRoot();
+        r.escrita.OutlineAdd(QStringLiteral("Grupo %1").arg(i + 1), 40);
+        r.escrita.OutlineAdd(QStringLiteral("Item"), 80);
+        r.escrita.OutlineLevelRoot();
     }
     r.terminar();
     const QByteArray pdf = apoio::exportar(r, [](TfrxPDFExport &f) {
@@ -297,7 +298,7 @@ TEST(PdfDocumento, SubstitutaAnotadaNoFiltro)
     TfrxPDFExport filtro;
     filtro.ShowDialog = false;
     filtro.Stream = &buffer;
-    ASSERT_TRUE(r.pages.Export(&filtro));
+    ASSERT_TRUE(frxExportPages(&r.pages, &filtro));
     EXPECT_EQ(filtro.SubstitutedFonts(), QStringList{QStringLiteral("Arial")});
 }
 
@@ -374,7 +375,7 @@ TEST(PdfDocumento, CancelarNaPagina3De10DeixaArquivoValidoDeTresPaginas)
     ExportacaoCancelada filtro;
     filtro.ShowDialog = false;
     filtro.FileName = arquivo;
-    ASSERT_TRUE(r.pages.Export(&filtro));
+    ASSERT_TRUE(frxExportPages(&r.pages, &filtro));
     EXPECT_TRUE(r.report.Terminated);
     EXPECT_TRUE(janela.isEnabled());
     EXPECT_EQ(apoio::rodar("qpdf", {"--show-npages", arquivo}).texto.trimmed(), "3");
@@ -453,7 +454,7 @@ TEST(PdfDocumento, FalhaNaoDestroiArquivoAnterior)
     falha.ShowProgress = false;
     falha.FileName = arquivo;
     falha.falharNaPagina = 1;
-    EXPECT_FALSE(r.pages.Export(&falha));
+    EXPECT_FALSE(frxExportPages(&r.pages, &falha));
     EXPECT_TRUE(r.report.Errors().contains(QStringLiteral("Disco cheio")));
     EXPECT_EQ(fixtures::conteudoDe(arquivo), "PDF antigo e bom");
     EXPECT_EQ(fixtures::entradasDe(pasta.path()), QStringList{"relatorio.pdf"});
@@ -463,7 +464,7 @@ TEST(PdfDocumento, FalhaNaoDestroiArquivoAnterior)
     ExportacaoQueFalha semPasta;
     semPasta.ShowDialog = false;
     semPasta.FileName = pasta.filePath("nao/existe.pdf");
-    EXPECT_FALSE(r.pages.Export(&semPasta));
+    EXPECT_FALSE(frxExportPages(&r.pages, &semPasta));
     ASSERT_EQ(r.report.Errors().size(), 1);
     EXPECT_TRUE(r.report.Errors()[0].startsWith(QStringLiteral("Não foi possível criar o arquivo")));
 
@@ -472,7 +473,7 @@ TEST(PdfDocumento, FalhaNaoDestroiArquivoAnterior)
     boa.ShowDialog = false;
     boa.ShowProgress = false;
     boa.FileName = arquivo;
-    EXPECT_TRUE(r.pages.Export(&boa));
+    EXPECT_TRUE(frxExportPages(&r.pages, &boa));
     EXPECT_TRUE(fixtures::conteudoDe(arquivo).startsWith("%PDF-1.5"));
     EXPECT_EQ(fixtures::entradasDe(pasta.path()), QStringList{"relatorio.pdf"});
     EXPECT_EQ(apoio::rodar("qpdf", {"--check", arquivo}).status, 0);
@@ -487,7 +488,7 @@ TEST(PdfDocumento, SemNomeDeArquivoTerminaEmSilencio)
     r.terminar();
     TfrxPDFExport filtro;
     filtro.ShowDialog = false;
-    EXPECT_TRUE(r.pages.Export(&filtro));
+    EXPECT_TRUE(frxExportPages(&r.pages, &filtro));
     EXPECT_TRUE(r.report.Errors().isEmpty());
 }
 
@@ -503,7 +504,7 @@ TEST(PdfDocumento, AnotacoesDeLigacao)
     perdida->URL = QStringLiteral("#nenhuma");
     r.adicionarPagina();
     r.adicionarPagina();
-    r.pages.AddAnchor(QStringLiteral("detalhe"), 40);
+    r.escrita.AddAnchor(QStringLiteral("detalhe"), 40);
     r.terminar();
     const QByteArray pdf = apoio::exportar(r);
     // Written at once, before the page's content: object 2 is the first link.

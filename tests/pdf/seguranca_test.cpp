@@ -1,5 +1,6 @@
 // Passwords and permissions: MD5 and RC4 against their published vectors, the handler's values
 // against a computation made apart in Python, and encrypted files opened by real readers.
+#include "engine/export_filter.h"
 #include "pdf/security.h"
 #include "tests/engine/aplicacao_de_teste.h"
 #include "tests/pdf/apoio_pdf.h"
@@ -148,7 +149,7 @@ struct Exportado {
         f.FileName = pasta.filePath(nome);
         if (ajustar)
             ajustar(f);
-        EXPECT_TRUE(r.pages.Export(&f));
+        EXPECT_TRUE(frxExportPages(&r.pages, &f));
         return f.FileName;
     }
 };
