@@ -3,6 +3,7 @@
 #include "engine/pages.h"
 #include "engine/report.h"
 #include "engine/resources.h"
+#include "preview/dialog_buttons.h"
 #include "preview/toolbar_images.h"
 
 #include <QComboBox>
@@ -131,14 +132,7 @@ TfrxPageSettingsForm::TfrxPageSettingsForm(TfrxReport *report, QWidget *parent)
     otherLayout->addWidget(ApplyToAllRB);
     layout->addWidget(other);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(frxGet(QStringLiteral("1")), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OkB"));
-    ok->setDefault(true);
-    buttons->addButton(frxGet(QStringLiteral("2")), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("CancelB"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(frxOkCancelButtons(this));
 
     connect(SizeCB, &QComboBox::activated, this, &TfrxPageSettingsForm::paperChosen);
     connect(WidthE, &QLineEdit::textEdited, this, &TfrxPageSettingsForm::sizeTyped);

@@ -1,5 +1,7 @@
 #include "preview/print_dialog.h"
 
+#include "preview/dialog_buttons.h"
+
 #include "engine/preview_pages.h"
 #include "engine/resources.h"
 #include "platform/printing/Impressoras.h"
@@ -214,15 +216,7 @@ TfrxPrintDialog::TfrxPrintDialog(int currentPage, QWidget *parent)
     go->setColumnStretch(1, 1);
     grade->addWidget(outras, 2, 1);
 
-    auto *botoes = new QDialogButtonBox;
-    QPushButton *ok = botoes->addButton(r("1"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OkB"));
-    ok->setDefault(true);
-    QPushButton *cancelar = botoes->addButton(r("2"), QDialogButtonBox::RejectRole);
-    cancelar->setObjectName(QStringLiteral("CancelB"));
-    grade->addWidget(botoes, 3, 0, 1, 2);
-    connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    grade->addWidget(frxOkCancelButtons(this), 3, 0, 1, 2);
 
     connect(FPrinters, &QComboBox::currentIndexChanged, this, &TfrxPrintDialog::PrinterChanged);
     connect(FMode, &QComboBox::currentIndexChanged, this, &TfrxPrintDialog::ModeChanged);

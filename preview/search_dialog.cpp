@@ -1,6 +1,7 @@
 #include "preview/search_dialog.h"
 
 #include "engine/resources.h"
+#include "preview/dialog_buttons.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -31,14 +32,7 @@ TfrxSearchDialog::TfrxSearchDialog(QWidget *parent) : QDialog(parent)
     groupLayout->addWidget(CaseCB);
     layout->addWidget(group);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(frxGet(QStringLiteral("1")), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OkB"));
-    ok->setDefault(true);
-    buttons->addButton(frxGet(QStringLiteral("2")), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("CancelB"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(frxOkCancelButtons(this));
     setFixedWidth(300);
 }
 

@@ -6,6 +6,7 @@
 #include "connection/UConexao.h"
 #include "tests/export/impressao_qstring.h"
 #include "tests/export/leitura_planilha.h"
+#include "tests/fixtures/ambiente_banco.h"
 #include "tests/fixtures/BancoTemporario.h"
 #include "tests/fixtures/arquivos.h"
 
@@ -63,29 +64,7 @@ void preencher(fixtures::BancoTemporario &banco, int produtosBase = 3) {
     banco.inserir(QStringLiteral("produto"), produtos);
 }
 
-// The database's location through the environment, as the program reads it.
-class AmbienteDoBanco {
-public:
-    explicit AmbienteDoBanco(const QString &caminho) {
-        for (int i = 0; i < 3; ++i)
-            salvo_ << qgetenv(Variaveis[i]);
-        qputenv(Variaveis[0], caminho.toUtf8());
-        qputenv(Variaveis[1], "SYSDBA");
-        qputenv(Variaveis[2], "masterkey");
-    }
-    ~AmbienteDoBanco() {
-        for (int i = 0; i < 3; ++i)
-            qputenv(Variaveis[i], salvo_[i]);
-    }
-    AmbienteConfiguracao configuracao() const {
-        return {programa_.path(), QDir(programa_.path()).filePath(QStringLiteral("sem-aliases.ini"))};
-    }
-
-private:
-    static constexpr const char *Variaveis[3] = {"CAMINHOBANCOVOSTREN", "USUARIOBANCOVOSTREN", "SENHABANCOVOSTREN"};
-    QList<QByteArray> salvo_;
-    QTemporaryDir programa_;
-};
+using fixtures::AmbienteDoBanco;
 
 // Records what the desktop is asked to open instead of starting an application.
 class Desktop : public QObject {

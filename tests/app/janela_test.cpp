@@ -3,6 +3,7 @@
 #include "app/uMessageUtil.h"
 #include "caixas.h"
 #include "connection/UConexao.h"
+#include "tests/fixtures/ambiente_banco.h"
 #include "tests/fixtures/BancoTemporario.h"
 
 #include <QCheckBox>
@@ -29,32 +30,7 @@ QApplication &aplicacao()
     return *app;
 }
 
-// Points the process environment at a database for one test, restoring it afterwards.
-class AmbienteDoBanco {
-public:
-    explicit AmbienteDoBanco(const QString &caminho)
-    {
-        for (const char *v : kVar)
-            salvo_ << qgetenv(v);
-        qputenv(kVar[0], caminho.toUtf8());
-        qputenv(kVar[1], "SYSDBA");
-        qputenv(kVar[2], "masterkey");
-    }
-    ~AmbienteDoBanco()
-    {
-        for (int i = 0; i < 3; ++i)
-            qputenv(kVar[i], salvo_[i]);
-    }
-    AmbienteConfiguracao configuracao() const
-    {
-        return {programa_.path(), QDir(programa_.path()).filePath("sem-aliases.ini")};
-    }
-
-private:
-    static constexpr const char *kVar[3] = {"CAMINHOBANCOVOSTREN", "USUARIOBANCOVOSTREN", "SENHABANCOVOSTREN"};
-    QList<QByteArray> salvo_;
-    QTemporaryDir programa_;
-};
+using fixtures::AmbienteDoBanco;
 
 void mostrar(QWidget &janela)
 {

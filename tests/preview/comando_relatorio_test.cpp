@@ -7,6 +7,7 @@
 #include "preview/page_text.h"
 #include "preview/preview.h"
 #include "preview/preview_form.h"
+#include "tests/fixtures/ambiente_banco.h"
 #include "tests/fixtures/BancoTemporario.h"
 
 #include <QApplication>
@@ -38,31 +39,7 @@ QApplication &aplicacao()
     return *app;
 }
 
-class AmbienteDoBanco {
-public:
-    explicit AmbienteDoBanco(const QString &caminho)
-    {
-        for (const char *v : kVar)
-            salvo_ << qgetenv(v);
-        qputenv(kVar[0], caminho.toUtf8());
-        qputenv(kVar[1], "SYSDBA");
-        qputenv(kVar[2], "masterkey");
-    }
-    ~AmbienteDoBanco()
-    {
-        for (int i = 0; i < 3; ++i)
-            qputenv(kVar[i], salvo_[i]);
-    }
-    AmbienteConfiguracao configuracao() const
-    {
-        return {programa_.path(), QDir(programa_.path()).filePath("sem-aliases.ini")};
-    }
-
-private:
-    static constexpr const char *kVar[3] = {"CAMINHOBANCOVOSTREN", "USUARIOBANCOVOSTREN", "SENHABANCOVOSTREN"};
-    QList<QByteArray> salvo_;
-    QTemporaryDir programa_;
-};
+using fixtures::AmbienteDoBanco;
 
 // What the user saw in the preview of one click: every drawn line of every page, and whether the
 // main window was busy meanwhile.
