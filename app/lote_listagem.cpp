@@ -11,18 +11,6 @@
 #include "connection/UConexao.h"
 #include "platform/erro/Erro.h"
 
-namespace {
-
-// A tab or a line break inside a field would split the line a script reads; they become blanks.
-QString campo(const QString &texto) {
-    QString t = texto;
-    for (QChar &c : t)
-        if (c == u'\t' || c == u'\n' || c == u'\r') c = u' ';
-    return t;
-}
-
-}  // namespace
-
 int loteListagem(const QStringList &argumentos) {
     try {
         verificacoes::PedidoVerificacao pedido;
@@ -45,7 +33,7 @@ int loteListagem(const QStringList &argumentos) {
                 } else {
                     contagem.contar(texto);
                 }
-                saida += campo(texto);
+                saida += campoDeLinha(texto);
             }
             saida += u'\n';
             // Written as it is read: the memory stays that of a block of rows, whatever the
@@ -65,6 +53,6 @@ int loteListagem(const QStringList &argumentos) {
         escreverSaida(saida);
         return 0;
     } catch (const Erro &e) {
-        return falhar(e.mensagem());
+        return falhar(e);
     }
 }

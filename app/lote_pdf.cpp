@@ -79,9 +79,9 @@ OpcoesPdf lerOpcoes(const QStringList &argumentos)
     o.senhaProprietario = senhaProprietario.value_or(QString());
     if (permissoes)
         if (const QString erro = lerPermissoes(*permissoes, o.permissoes); !erro.isEmpty())
-            throw Erro(erro + u'\n' + leitor.uso());
+            throw ErroDeUso(erro + u'\n' + leitor.uso());
     if (!o.preparado.isEmpty() && (o.pedido.filial || o.pedido.ativos))
-        throw Erro(QStringLiteral("--filial e --ativos não valem com --preparado: o relatório já está preparado.\n")
+        throw ErroDeUso(QStringLiteral("--filial e --ativos não valem com --preparado: o relatório já está preparado.\n")
                    + leitor.uso());
     return o;
 }
@@ -176,6 +176,6 @@ int lotePdf(const QStringList &argumentos)
         escreverSaida(QStringLiteral("%1: %2 página(s)\n").arg(o.destino).arg(paginas));
         return 0;
     } catch (const Erro &e) {
-        return falhar(e.mensagem());
+        return falhar(e);
     }
 }

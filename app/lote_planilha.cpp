@@ -82,6 +82,6 @@ int lotePlanilha(const QStringList &argumentos) {
                           .arg(QDir::toNativeSeparators(QFileInfo(opcoes.destino()).absoluteFilePath())));
         return 0;
     } catch (const Erro &e) {
-        return falhar(e.mensagem());
+        return falhar(e);
     }
 }
