@@ -1,5 +1,6 @@
 #include "app/dados_relatorio.h"
 
+#include "app/progresso.h"
 #include "connection/UConexao.h"
 #include "engine/report_prepare.h"
 
@@ -94,5 +95,13 @@ RelatorioDoBanco::RelatorioDoBanco(const verificacoes::PedidoVerificacao &pedido
 {
     dados_.ligar(relatorio_);
     relatorio_.frxListagem.EngineOptions.NewSilentMode = simReThrow;
+    // The longest step of a large catalogue: its progress, and where a signal stops it.
+    const qint64 linhas = dados_.contagem().total().value_or(0);
+    relatorio_.frxDBListagem.OnNext = [this, linhas] {
+        progresso::mostrar(QStringLiteral("Preparando o relatório"), relatorio_.frxDBListagem.RecNo, linhas,
+                           QStringLiteral("linhas"));
+    };
     frxPrepareReport(&relatorio_.frxListagem, true);
+    relatorio_.frxDBListagem.OnNext = nullptr;
+    progresso::encerrar();
 }

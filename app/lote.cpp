@@ -1,9 +1,12 @@
 #include "app/lote.h"
 #include "app/lote_opcoes.h"
 #include "app/portugues.h"
+#include "app/progresso.h"
+#include "app/sinais.h"
 #include "app/versao.h"
 
 #include "app/caixa_erro.h"
+#include "platform/firebird/BancoFirebird.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -66,13 +69,17 @@ void escreverErro(const QString &texto)
 
 int falhar(const QString &mensagem)
 {
-    escreverErro(mensagem);
+    // A cancelled statement's or a stopped export's complaint is the signal's doing: the signal
+    // is what the user is told about.
+    progresso::encerrar();
+    if (!sinais::recebido())
+        escreverErro(mensagem);
     return 1;
 }
 
 int falhar(const Erro &erro)
 {
-    escreverErro(erro.mensagem());
+    falhar(erro.mensagem());
     return dynamic_cast<const ErroDeUso *>(&erro) ? 2 : 1;
 }
 
@@ -142,6 +149,10 @@ int executarLote(int argc, char **argv)
     // offscreen. Outside a login session (cron, a service) there is no runtime folder, and the GUI
     // application would say so on standard error, where a script looks for our failures; a
     // private one lives as long as the command.
+    sinais::instalar();
+    firebird::acompanharLeitura(
+        [](qint64 lidas) { progresso::mostrar(QStringLiteral("Lendo o banco de dados"), lidas, 0, QStringLiteral("linhas")); });
+
     std::unique_ptr<QTemporaryDir> execucao;
     std::unique_ptr<QCoreApplication> aplicacao;
     if (comando->desenha) {
@@ -160,5 +171,12 @@ int executarLote(int argc, char **argv)
     usarPortuguesDoBrasil(*aplicacao);
     QStringList argumentos = aplicacao->arguments().mid(1);
     argumentos.removeFirst();
-    return comando->executar(argumentos);
+    int status = comando->executar(argumentos);
+    progresso::encerrar();
+    if (sinais::recebido()) {
+        escreverErro(sinais::descricao());
+        status = sinais::statusDeSaida();
+    }
+    sinais::concluido();
+    return status;
 }

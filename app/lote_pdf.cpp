@@ -9,6 +9,7 @@
 #include "app/dados_relatorio.h"
 #include "app/lote.h"
 #include "app/lote_opcoes.h"
+#include "app/progresso.h"
 #include "checks/saida.h"
 #include "connection/UConexao.h"
 #include "engine/export_filter.h"
@@ -134,14 +135,11 @@ int exportar(TfrxPreviewPages &paginas, const TConfiguracaoExportarPDF &configur
     TfrxReport *report = paginas.Report();
     report->EngineOptions.NewSilentMode = simReThrow;
     report->ClearErrors();
-    const bool terminal = isatty(fileno(stderr));
-    if (terminal) {
-        paginas.OnProgress = [](TfrxProgressType, int pagina) {
-            std::fprintf(stderr, "\rExportando página %d", pagina);
-            std::fflush(stderr);
-        };
-        paginas.OnProgressStop = [](TfrxProgressType) { std::fputs("\n", stderr); };
-    }
+    const int aExportar = o.paginas.isEmpty() ? total : paginasNaSelecao(o.paginas, total);
+    paginas.OnProgress = [aExportar](TfrxProgressType, int pagina) {
+        progresso::mostrar(QStringLiteral("Exportando as páginas"), pagina, aExportar);
+    };
+    paginas.OnProgressStop = [](TfrxProgressType) { progresso::encerrar(); };
     const bool ok = frxExportPages(&paginas, &ExportarPDF);
     paginas.OnProgress = nullptr;
     paginas.OnProgressStop = nullptr;

@@ -8,6 +8,7 @@
 #include "app/dados_relatorio.h"
 #include "app/lote.h"
 #include "app/lote_opcoes.h"
+#include "app/progresso.h"
 #include "checks/saida.h"
 #include "connection/UConexao.h"
 #include "engine/report_prepare.h"
@@ -92,6 +93,7 @@ int lotePng(const QStringList &argumentos)
                 throw Erro(QStringLiteral("Não foi possível gravar %1.").arg(arquivo));
             }
             gravados.insert(nome);
+            progresso::mostrar(QStringLiteral("Gravando as páginas"), i + 1, total);
         }
         // Pages of an earlier, longer run would read as part of this report.
         static const QRegularExpression pagina(QStringLiteral("^pagina-[0-9]+\\.png$"));

@@ -3,6 +3,7 @@
 #include "app/UQuelvora.h"
 #include "app/lote.h"
 #include "app/portugues.h"
+#include "app/sinais.h"
 #include "preview/preview_form.h"
 #include "preview/print_loop.h"
 
@@ -36,11 +37,19 @@ int main(int argc, char **argv)
                    stderr);
         return 1;
     }
+    // A service stop or a closed terminal closes the window as its close button would, instead of
+    // leaving it on a connection the engine has shut down.
+    sinais::instalar([] {
+        if (QCoreApplication *aplicacao = QCoreApplication::instance())
+            QMetaObject::invokeMethod(aplicacao, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    });
     QApplication aplicacao(argc, argv);
     usarPortuguesDoBrasil(aplicacao);
     frxInstallPreviewHost();
     frxInstallPrinting();
     TfrmQuelvora frmQuelvora;
     frmQuelvora.show();
-    return aplicacao.exec();
+    const int status = aplicacao.exec();
+    sinais::concluido();
+    return sinais::recebido() ? sinais::statusDeSaida() : status;
 }

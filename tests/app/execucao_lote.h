@@ -22,6 +22,7 @@ struct Resultado {
 struct Ajustes {
     std::function<void(QProcessEnvironment &)> ambiente;
     QString saidaEm;
+    std::function<void(QProcess &)> durante;  // while it runs (sending it a signal, say)
 };
 
 // Alias store and settings folders point at an empty folder, so only the database given counts.
@@ -48,6 +49,8 @@ inline Resultado executar(const QStringList &argumentos, const QString &banco, c
     if (!ajustes.saidaEm.isEmpty())
         processo.setStandardOutputFile(ajustes.saidaEm);
     processo.start(QStringLiteral(QUELVORA_BUILD "/quelvora"), argumentos);
+    if (ajustes.durante)
+        ajustes.durante(processo);
     const bool terminou = processo.waitForFinished(120000);
     EXPECT_TRUE(terminou) << argumentos.join(' ').toStdString();
     if (!terminou) {
