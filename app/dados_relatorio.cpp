@@ -90,8 +90,19 @@ void DadosRelatorio::ligar(TRelatorioListagem &relatorio) {
     relatorio.frxListagem.Variables.Set(QStringLiteral("FILIAL"), NomeFilialComoExpressao(nomeFilial_));
 }
 
+namespace {
+
+// Before the first thousand rows arrive (a large catalogue's statement takes a while to give
+// its first row), the terminal already says what is going on.
+const verificacoes::PedidoVerificacao &anunciarLeitura(const verificacoes::PedidoVerificacao &pedido) {
+    progresso::mostrar(QStringLiteral("Lendo o banco de dados"), 0, 0, QStringLiteral("linhas"));
+    return pedido;
+}
+
+}  // namespace
+
 RelatorioDoBanco::RelatorioDoBanco(const verificacoes::PedidoVerificacao &pedido)
-    : leitura_(*TConexao::Instancia().GetConexao(), pedido), dados_(leitura_)
+    : leitura_(*TConexao::Instancia().GetConexao(), anunciarLeitura(pedido)), dados_(leitura_)
 {
     dados_.ligar(relatorio_);
     relatorio_.frxListagem.EngineOptions.NewSilentMode = simReThrow;

@@ -6,6 +6,7 @@
 // used, as the window selects it when it opens.
 #include "app/lote.h"
 #include "app/lote_opcoes.h"
+#include "app/progresso.h"
 #include "checks/regras.h"
 #include "checks/saida.h"
 #include "connection/UConexao.h"
@@ -18,6 +19,7 @@ int loteListagem(const QStringList &argumentos) {
         opcoes.verificacao(pedido);
         opcoes.ler(argumentos);
 
+        progresso::mostrar(QStringLiteral("Lendo o banco de dados"), 0, 0, QStringLiteral("linhas"));
         verificacoes::LeituraSaida leitura(*TConexao::Instancia().GetConexao(), pedido);
         firebird::Consulta &listagem = leitura.listagem();
         // The counts and the total are those of the rows printed, read in the same snapshot.

@@ -57,12 +57,21 @@ void esperar(sigset_t conjunto, std::function<void()> aoReceber)
     ::_exit(statusDeSaida());
 }
 
+// A blocked signal stays blocked across exec: a program we start (the spreadsheet opened after
+// "Gerar em Excel") would never see Ctrl+C or a closed session.
+void desbloquearNoFilho()
+{
+    const sigset_t conjunto = sinaisTratados();
+    pthread_sigmask(SIG_UNBLOCK, &conjunto, nullptr);
+}
+
 }  // namespace
 
 void instalar(std::function<void()> aoReceber)
 {
     const sigset_t conjunto = sinaisTratados();
     pthread_sigmask(SIG_BLOCK, &conjunto, nullptr);
+    pthread_atfork(nullptr, nullptr, desbloquearNoFilho);
     std::thread(esperar, conjunto, std::move(aoReceber)).detach();
 }
 

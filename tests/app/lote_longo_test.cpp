@@ -1,3 +1,4 @@
+// Long batch commands: their progress on a terminal (and nothing elsewhere), and signals.
 // Ctrl+C, SIGTERM and SIGHUP stop a batch command at once, leave no temporary file and no
 // half-made output, keep an earlier output whole and exit 128 + the signal; the window closes on
 // SIGTERM. Each command is stopped at a known step (the test hook of app/progresso.cpp pauses
@@ -6,6 +7,7 @@
 #include "tests/fixtures/arquivos.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
@@ -19,7 +21,7 @@ namespace {
 using lote::executar;
 using lote::Resultado;
 
-class SinaisDoLote : public ::testing::Test {
+class ComandoLongo : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
@@ -62,10 +64,10 @@ protected:
     static QString banco_;
 };
 
-QTemporaryDir *SinaisDoLote::pasta_ = nullptr;
-QString SinaisDoLote::banco_;
+QTemporaryDir *ComandoLongo::pasta_ = nullptr;
+QString ComandoLongo::banco_;
 
-TEST_F(SinaisDoLote, ParaNoPassoCertoSemDeixarRestos)
+TEST_F(ComandoLongo, ParaNoPassoCertoSemDeixarRestos)
 {
     QTemporaryDir saida;
     const QDir pasta(saida.path());
@@ -101,7 +103,7 @@ TEST_F(SinaisDoLote, ParaNoPassoCertoSemDeixarRestos)
 }
 
 // Offscreen, the window ignored SIGTERM and stayed open on a connection the engine had shut.
-TEST_F(SinaisDoLote, JanelaFechaComSigterm)
+TEST_F(ComandoLongo, JanelaFechaComSigterm)
 {
     lote::Ajustes ajustes;
     ajustes.ambiente = [](QProcessEnvironment &ambiente) { ambiente.insert("QT_QPA_PLATFORM", "offscreen"); };
@@ -114,6 +116,40 @@ TEST_F(SinaisDoLote, JanelaFechaComSigterm)
     const Resultado r = executar({}, banco_, ajustes);
     EXPECT_EQ(r.status, 143) << r.erro.toStdString();
     EXPECT_FALSE(r.erro.contains("shutdown")) << r.erro.toStdString();
+}
+
+// On a terminal the reading, the preparation and the writing each show where they are; in a
+// file or a pipe, standard error stays for the failures.
+TEST_F(ComandoLongo, ProgressoSoNoTerminal)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        GTEST_SKIP() << "sem o programa script para dar um terminal ao processo";
+    QTemporaryDir saida;
+    const QString png = QDir(saida.path()).filePath("png");
+    const Resultado semTerminal = executar({"--png", png}, banco_);
+    ASSERT_EQ(semTerminal.status, 0) << semTerminal.erro.toStdString();
+    EXPECT_EQ(semTerminal.erro, "");
+    const int paginas = int(QDir(png).entryList({"pagina-*.png"}, QDir::Files).size());
+    ASSERT_GT(paginas, 1);
+
+    // script gives the command a pseudo-terminal and copies what it shows to its own output.
+    const auto naTela = [&](const QString &comando) {
+        QProcess processo;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("CAMINHOBANCOVOSTREN", banco_);
+        ambiente.insert("USUARIOBANCOVOSTREN", "SYSDBA");
+        ambiente.insert("SENHABANCOVOSTREN", "masterkey");
+        processo.setProcessEnvironment(ambiente);
+        processo.start("script", {"-qec", QStringLiteral(QUELVORA_BUILD "/quelvora ") + comando + " >/dev/null", "/dev/null"});
+        EXPECT_TRUE(processo.waitForFinished(120000));
+        EXPECT_EQ(processo.exitCode(), 0);
+        return QString::fromUtf8(processo.readAllStandardOutput());
+    };
+    const QString listagem = naTela("--listagem");
+    EXPECT_TRUE(listagem.contains("\rLendo o banco de dados: 1.000 linhas")) << listagem.toStdString();
+    const QString imagens = naTela("--png '" + png + "'");
+    EXPECT_TRUE(imagens.contains("\rPreparando o relatório: ")) << imagens.toStdString();
+    EXPECT_TRUE(imagens.contains(QStringLiteral("\rGravando as páginas: %1 de %1").arg(paginas))) << imagens.toStdString();
 }
 
 }  // namespace
