@@ -1,4 +1,5 @@
 #include "app/UQuelvora.h"
+#include "app/versao.h"
 
 #include "app/dados_relatorio.h"
 #include "app/BotaoComGlifo.h"
@@ -95,7 +96,7 @@ TfrmQuelvora::~TfrmQuelvora()
 
 void TfrmQuelvora::criarComponentes()
 {
-    setWindowTitle(QStringLiteral("Quelvora de Tributações - v.24.10be0"));
+    setWindowTitle(QStringLiteral("Quelvora de Tributações - v." QUELVORA_VERSAO));
     setFixedSize(372, 259);
     setFont(fonte(11));
     QPalette paleta = palette();

@@ -1,5 +1,6 @@
 #include "app/dados_relatorio.h"
 
+#include "app/progresso.h"
 #include "connection/UConexao.h"
 #include "engine/report_prepare.h"
 
@@ -89,10 +90,29 @@ void DadosRelatorio::ligar(TRelatorioListagem &relatorio) {
     relatorio.frxListagem.Variables.Set(QStringLiteral("FILIAL"), NomeFilialComoExpressao(nomeFilial_));
 }
 
+namespace {
+
+// Before the first thousand rows arrive (a large catalogue's statement takes a while to give
+// its first row), the terminal already says what is going on.
+const verificacoes::PedidoVerificacao &anunciarLeitura(const verificacoes::PedidoVerificacao &pedido) {
+    progresso::mostrar(QStringLiteral("Lendo o banco de dados"), 0, 0, QStringLiteral("linhas"));
+    return pedido;
+}
+
+}  // namespace
+
 RelatorioDoBanco::RelatorioDoBanco(const verificacoes::PedidoVerificacao &pedido)
-    : leitura_(*TConexao::Instancia().GetConexao(), pedido), dados_(leitura_)
+    : leitura_(*TConexao::Instancia().GetConexao(), anunciarLeitura(pedido)), dados_(leitura_)
 {
     dados_.ligar(relatorio_);
     relatorio_.frxListagem.EngineOptions.NewSilentMode = simReThrow;
+    // The longest step of a large catalogue: its progress, and where a signal stops it.
+    const qint64 linhas = dados_.contagem().total().value_or(0);
+    relatorio_.frxDBListagem.OnNext = [this, linhas] {
+        progresso::mostrar(QStringLiteral("Preparando o relatório"), relatorio_.frxDBListagem.RecNo, linhas,
+                           QStringLiteral("linhas"));
+    };
     frxPrepareReport(&relatorio_.frxListagem, true);
+    relatorio_.frxDBListagem.OnNext = nullptr;
+    progresso::encerrar();
 }

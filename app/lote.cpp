@@ -1,7 +1,12 @@
 #include "app/lote.h"
+#include "app/lote_opcoes.h"
 #include "app/portugues.h"
+#include "app/progresso.h"
+#include "app/sinais.h"
+#include "app/versao.h"
 
 #include "app/caixa_erro.h"
+#include "platform/firebird/BancoFirebird.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -9,13 +14,50 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+
+namespace {
+
+// The C library's reasons are English whatever the locale; these are the ones a write to
+// standard output meets.
+QString motivoDoSistema(int numero)
+{
+    switch (numero) {
+    case ENOSPC: return QStringLiteral("disco cheio");
+    case EDQUOT: return QStringLiteral("cota de disco esgotada");
+    case EFBIG: return QStringLiteral("arquivo maior que o limite permitido");
+    case EPIPE: return QStringLiteral("quem lia a saída a fechou");
+    case EBADF: return QStringLiteral("a saída padrão está fechada");
+    case EIO: return QStringLiteral("erro de entrada e saída do dispositivo");
+    case EACCES:
+    case EPERM: return QStringLiteral("sem permissão");
+    default: return QStringLiteral("erro do sistema %1").arg(numero);
+    }
+}
+
+}  // namespace
 
 void escreverSaida(const QString &texto)
 {
     const QByteArray utf8 = texto.toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
+    errno = 0;
+    const size_t escritos = std::fwrite(utf8.constData(), 1, static_cast<size_t>(utf8.size()), stdout);
+    if (escritos != static_cast<size_t>(utf8.size()) || std::fflush(stdout) != 0) {
+        const int numero = errno ? errno : EIO;
+        std::clearerr(stdout);
+        throw Erro(QStringLiteral("Não foi possível escrever na saída padrão: %1.").arg(motivoDoSistema(numero)));
+    }
+}
+
+QString campoDeLinha(const QString &texto)
+{
+    QString t = texto;
+    for (QChar &c : t)
+        if (c.unicode() < 0x20 || c == u'\x7f' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return t;
 }
 
 void escreverErro(const QString &texto)
@@ -27,8 +69,18 @@ void escreverErro(const QString &texto)
 
 int falhar(const QString &mensagem)
 {
-    escreverErro(mensagem);
+    // A cancelled statement's or a stopped export's complaint is the signal's doing: the signal
+    // is what the user is told about.
+    progresso::encerrar();
+    if (!sinais::recebido())
+        escreverErro(mensagem);
     return 1;
+}
+
+int falhar(const Erro &erro)
+{
+    falhar(erro.mensagem());
+    return dynamic_cast<const ErroDeUso *>(&erro) ? 2 : 1;
 }
 
 // Each batch command lives in its own file, app/lote_*.cpp; add it here with one line.
@@ -59,22 +111,51 @@ const EntradaLote kComandos[] = {
     {"--imprimir", loteImprimir, true, "--imprimir [--preparado RELATORIO.fp3] [--impressora NOME] [--copias N] [--paginas TEXTO] [--filial CODIGO] [--ativos]   imprime o relatório sem diálogos"},
 };
 
+QString textoDeUso()
+{
+    QString uso = QStringLiteral("Uso: quelvora [COMANDO]\nSem comando, abre a janela. Comandos:");
+    for (const EntradaLote &c : kComandos)
+        uso += QStringLiteral("\n  quelvora ") + QString::fromUtf8(c.uso);
+    uso += QStringLiteral("\n  quelvora --help   este texto\n  quelvora --version   a versão do programa");
+    return uso;
+}
+
 }  // namespace
 
 int executarLote(int argc, char **argv)
 {
+    const QByteArray nome = argv[1];
+    if (nome == "--help" || nome == "--version") {
+        try {
+            escreverSaida((nome == "--help" ? textoDeUso() : QStringLiteral("Quelvora de Tributações " QUELVORA_VERSAO))
+                          + u'\n');
+            return 0;
+        } catch (const Erro &e) {
+            return falhar(e);
+        }
+    }
     const EntradaLote *comando = nullptr;
     for (const EntradaLote &c : kComandos)
-        if (QByteArray(argv[1]) == c.nome)
+        if (nome == c.nome)
             comando = &c;
+    // Anything else, a word without dashes included, is a mistake of the caller: the window
+    // must not open for a script.
+    if (!comando) {
+        escreverErro(QStringLiteral("Comando desconhecido: %1\n").arg(QString::fromLocal8Bit(nome)) + textoDeUso());
+        return 2;
+    }
 
     // Drawing pages needs the font services of a GUI application; nothing is shown, so it runs
     // offscreen. Outside a login session (cron, a service) there is no runtime folder, and the GUI
     // application would say so on standard error, where a script looks for our failures; a
     // private one lives as long as the command.
+    sinais::instalar();
+    firebird::acompanharLeitura(
+        [](qint64 lidas) { progresso::mostrar(QStringLiteral("Lendo o banco de dados"), lidas, 0, QStringLiteral("linhas")); });
+
     std::unique_ptr<QTemporaryDir> execucao;
     std::unique_ptr<QCoreApplication> aplicacao;
-    if (comando && comando->desenha) {
+    if (comando->desenha) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
@@ -89,13 +170,13 @@ int executarLote(int argc, char **argv)
     // A batch command may show a dialog (a printer's, an export's): in Portuguese as well.
     usarPortuguesDoBrasil(*aplicacao);
     QStringList argumentos = aplicacao->arguments().mid(1);
-    const QString nome = argumentos.takeFirst();
-    if (comando)
-        return comando->executar(argumentos);
-
-    QString uso = QStringLiteral("Comando desconhecido: %1\nUso: quelvora [COMANDO]\nSem comando, abre a janela. Comandos:")
-                      .arg(nome);
-    for (const EntradaLote &c : kComandos)
-        uso += QStringLiteral("\n  quelvora ") + QString::fromUtf8(c.uso);
-    return falhar(uso);
+    argumentos.removeFirst();
+    int status = comando->executar(argumentos);
+    progresso::encerrar();
+    if (sinais::recebido()) {
+        escreverErro(sinais::descricao());
+        status = sinais::statusDeSaida();
+    }
+    sinais::concluido();
+    return status;
 }

@@ -99,6 +99,6 @@ int loteImprimir(const QStringList &argumentos)
         escreverSaida(QStringLiteral("%1: relatório enviado%2\n").arg(usada->Name(), trabalho));
         return 0;
     } catch (const Erro &e) {
-        return falhar(e.mensagem());
+        return falhar(e);
     }
 }

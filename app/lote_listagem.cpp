@@ -6,22 +6,11 @@
 // used, as the window selects it when it opens.
 #include "app/lote.h"
 #include "app/lote_opcoes.h"
+#include "app/progresso.h"
 #include "checks/regras.h"
 #include "checks/saida.h"
 #include "connection/UConexao.h"
 #include "platform/erro/Erro.h"
-
-namespace {
-
-// A tab or a line break inside a field would split the line a script reads; they become blanks.
-QString campo(const QString &texto) {
-    QString t = texto;
-    for (QChar &c : t)
-        if (c == u'\t' || c == u'\n' || c == u'\r') c = u' ';
-    return t;
-}
-
-}  // namespace
 
 int loteListagem(const QStringList &argumentos) {
     try {
@@ -30,6 +19,7 @@ int loteListagem(const QStringList &argumentos) {
         opcoes.verificacao(pedido);
         opcoes.ler(argumentos);
 
+        progresso::mostrar(QStringLiteral("Lendo o banco de dados"), 0, 0, QStringLiteral("linhas"));
         verificacoes::LeituraSaida leitura(*TConexao::Instancia().GetConexao(), pedido);
         firebird::Consulta &listagem = leitura.listagem();
         // The counts and the total are those of the rows printed, read in the same snapshot.
@@ -45,7 +35,7 @@ int loteListagem(const QStringList &argumentos) {
                 } else {
                     contagem.contar(texto);
                 }
-                saida += campo(texto);
+                saida += campoDeLinha(texto);
             }
             saida += u'\n';
             // Written as it is read: the memory stays that of a block of rows, whatever the
@@ -65,6 +55,6 @@ int loteListagem(const QStringList &argumentos) {
         escreverSaida(saida);
         return 0;
     } catch (const Erro &e) {
-        return falhar(e.mensagem());
+        return falhar(e);
     }
 }

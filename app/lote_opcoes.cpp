@@ -53,7 +53,7 @@ QString OpcoesLote::uso() const {
 }
 
 void OpcoesLote::recusar(const QString &queixa) const {
-    throw Erro(queixa + u'\n' + uso());
+    throw ErroDeUso(queixa + u'\n' + uso());
 }
 
 void OpcoesLote::ler(const QStringList &argumentos) {

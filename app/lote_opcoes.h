@@ -8,15 +8,23 @@
 //   opcoes.verificacao(pedido);                       // [--filial CODIGO] [--ativos]
 //   std::optional<QString> senha;
 //   opcoes.texto(QStringLiteral("--senha-usuario"), QStringLiteral("SENHA"), QStringLiteral("a senha"), senha);
-//   opcoes.ler(argumentos);                           // throws Erro, message ends in the usage line
+//   opcoes.ler(argumentos);                           // throws ErroDeUso, message ends in the usage line
 //   use opcoes.destino(), pedido, senha
 #include "checks/saida.h"
+#include "platform/erro/Erro.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
+
+// A command line the command cannot take: the caller exits with status 2, as scripts expect of a
+// usage error, instead of 1 for a failure of the work itself.
+class ErroDeUso : public Erro {
+public:
+    using Erro::Erro;
+};
 
 class OpcoesLote {
 public:
@@ -46,7 +54,7 @@ public:
     QString uso() const;
 
     // Reads the words after the command's name into the declared places. A missing value, an
-    // unknown word or a missing positional argument throws Erro with the complaint, a line break
+    // unknown word or a missing positional argument throws ErroDeUso with the complaint, a line break
     // and the usage line.
     void ler(const QStringList &argumentos);
 

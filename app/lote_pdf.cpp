@@ -9,6 +9,7 @@
 #include "app/dados_relatorio.h"
 #include "app/lote.h"
 #include "app/lote_opcoes.h"
+#include "app/progresso.h"
 #include "checks/saida.h"
 #include "connection/UConexao.h"
 #include "engine/export_filter.h"
@@ -79,9 +80,9 @@ OpcoesPdf lerOpcoes(const QStringList &argumentos)
     o.senhaProprietario = senhaProprietario.value_or(QString());
     if (permissoes)
         if (const QString erro = lerPermissoes(*permissoes, o.permissoes); !erro.isEmpty())
-            throw Erro(erro + u'\n' + leitor.uso());
+            throw ErroDeUso(erro + u'\n' + leitor.uso());
     if (!o.preparado.isEmpty() && (o.pedido.filial || o.pedido.ativos))
-        throw Erro(QStringLiteral("--filial e --ativos não valem com --preparado: o relatório já está preparado.\n")
+        throw ErroDeUso(QStringLiteral("--filial e --ativos não valem com --preparado: o relatório já está preparado.\n")
                    + leitor.uso());
     return o;
 }
@@ -134,14 +135,11 @@ int exportar(TfrxPreviewPages &paginas, const TConfiguracaoExportarPDF &configur
     TfrxReport *report = paginas.Report();
     report->EngineOptions.NewSilentMode = simReThrow;
     report->ClearErrors();
-    const bool terminal = isatty(fileno(stderr));
-    if (terminal) {
-        paginas.OnProgress = [](TfrxProgressType, int pagina) {
-            std::fprintf(stderr, "\rExportando página %d", pagina);
-            std::fflush(stderr);
-        };
-        paginas.OnProgressStop = [](TfrxProgressType) { std::fputs("\n", stderr); };
-    }
+    const int aExportar = o.paginas.isEmpty() ? total : paginasNaSelecao(o.paginas, total);
+    paginas.OnProgress = [aExportar](TfrxProgressType, int pagina) {
+        progresso::mostrar(QStringLiteral("Exportando as páginas"), pagina, aExportar);
+    };
+    paginas.OnProgressStop = [](TfrxProgressType) { progresso::encerrar(); };
     const bool ok = frxExportPages(&paginas, &ExportarPDF);
     paginas.OnProgress = nullptr;
     paginas.OnProgressStop = nullptr;
@@ -176,6 +174,6 @@ int lotePdf(const QStringList &argumentos)
         escreverSaida(QStringLiteral("%1: %2 página(s)\n").arg(o.destino).arg(paginas));
         return 0;
     } catch (const Erro &e) {
-        return falhar(e.mensagem());
+        return falhar(e);
     }
 }

@@ -3,6 +3,8 @@
 // selects it when it opens. When standard error is a terminal it shows a progress bar there.
 #include "app/lote.h"
 #include "app/lote_opcoes.h"
+#include "app/progresso.h"
+#include "app/sinais.h"
 #include "checks/saida.h"
 #include "connection/UConexao.h"
 #include "export/fonte_listagem.h"
@@ -69,19 +71,23 @@ int lotePlanilha(const QStringList &argumentos) {
             verificacoes::LeituraSaida leitura(*TConexao::Instancia().GetConexao(), pedido);
             lida.emplace(leitura.listagem());
         }
+        progresso::encerrar();
         FonteListagem &fonte = *lida;
         std::optional<BarraTerminal> barra;
         AcompanhamentoPlanilha acompanhamento;
-        if (terminal) {
+        if (terminal)
             barra.emplace(fonte.totalOcorrencias());
-            acompanhamento.linhaEscrita = [&barra] { barra->avancar(); };
-        }
+        acompanhamento.linhaEscrita = [&barra] {
+            sinais::verificar();  // a signal stops the writing; the temporary file goes with it
+            if (barra)
+                barra->avancar();
+        };
         GravarPlanilhaInconsistencias(fonte, opcoes.destino(), acompanhamento);
         barra.reset();
         escreverSaida(QStringLiteral("Planilha gravada em %1\n")
                           .arg(QDir::toNativeSeparators(QFileInfo(opcoes.destino()).absoluteFilePath())));
         return 0;
     } catch (const Erro &e) {
-        return falhar(e.mensagem());
+        return falhar(e);
     }
 }

@@ -8,6 +8,7 @@
 #include "app/dados_relatorio.h"
 #include "app/lote.h"
 #include "app/lote_opcoes.h"
+#include "app/progresso.h"
 #include "checks/saida.h"
 #include "connection/UConexao.h"
 #include "engine/report_prepare.h"
@@ -52,7 +53,7 @@ int loteRelatorioPreparado(const QStringList &argumentos)
         escreverSaida(QStringLiteral("%1: %2 página(s)\n").arg(opcoes.destino).arg(relatorio.paginas().Count()));
         return 0;
     } catch (const Erro &e) {
-        return falhar(e.mensagem());
+        return falhar(e);
     }
 }
 
@@ -92,6 +93,7 @@ int lotePng(const QStringList &argumentos)
                 throw Erro(QStringLiteral("Não foi possível gravar %1.").arg(arquivo));
             }
             gravados.insert(nome);
+            progresso::mostrar(QStringLiteral("Gravando as páginas"), i + 1, total);
         }
         // Pages of an earlier, longer run would read as part of this report.
         static const QRegularExpression pagina(QStringLiteral("^pagina-[0-9]+\\.png$"));
@@ -101,6 +103,6 @@ int lotePng(const QStringList &argumentos)
         escreverSaida(QStringLiteral("%1: %2 página(s)\n").arg(opcoes.destino).arg(total));
         return 0;
     } catch (const Erro &e) {
-        return falhar(e.mensagem());
+        return falhar(e);
     }
 }

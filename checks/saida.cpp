@@ -8,6 +8,8 @@ const QString erroLerFiliais = QStringLiteral("Não foi possível ler a lista de
 
 namespace {
 
+const QString semFiliais = QStringLiteral("O banco de dados não tem nenhuma filial cadastrada.");
+
 firebird::Linhas lerFiliais(firebird::Conexao &conexao, firebird::Transacao *instantaneo) {
     firebird::Consulta qryFilial(sqlConsulta(QStringLiteral("qryFilial")));
     qryFilial.setConexao(&conexao);
@@ -31,7 +33,7 @@ Filial resolverFilial(firebird::Conexao &conexao, const std::optional<QString> &
     } else {
         const firebird::Linhas filiais = lerFiliais(conexao, instantaneo);
         if (filiais.valores.empty())
-            throw Erro(QStringLiteral("O banco de dados não tem nenhuma filial cadastrada."));
+            throw Erro(semFiliais);
         filial.codigo = filiais.valores.front().value(filiais.indiceCampo(QStringLiteral("codempresa")));
     }
     // Against an empty branch table the database does not even look at the code.
@@ -44,8 +46,12 @@ Filial resolverFilial(firebird::Conexao &conexao, const std::optional<QString> &
     // A mistyped code would otherwise give an output without findings and without a branch
     // name, which reads as a branch where all is well; with rule 9 it would even give findings
     // that belong to no branch.
-    if (qryFilialSelecionada.fim())
+    if (qryFilialSelecionada.fim()) {
+        // With no branch at all, the code is not what is wrong.
+        if (codigo && lerFiliais(conexao, instantaneo).valores.empty())
+            throw Erro(semFiliais);
         throw Erro(QStringLiteral("A filial \"%1\" não existe no banco de dados.").arg(filial.codigo));
+    }
     filial.nome = qryFilialSelecionada.texto(QStringLiteral("nomeempresa"));
     return filial;
 }

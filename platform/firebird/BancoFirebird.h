@@ -35,6 +35,15 @@ struct ParametrosConexao {
 class Consulta;
 class Transacao;
 
+// From any thread: makes the statements running now on this process's connections fail at once
+// with a cancellation (how a signal stops a long reading). Does nothing when none runs.
+void cancelarOperacoesEmAndamento();
+
+// Called in the reading thread every 1000 rows a query of this process reads, with the rows
+// that query has read so far: a long reading's progress, and a place to stop it (what it throws
+// ends the reading as a failed fetch would). An empty function removes it.
+void acompanharLeitura(std::function<void(qint64 lidas)> aCada1000Linhas);
+
 class Conexao {
 public:
     Conexao();

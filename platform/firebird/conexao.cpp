@@ -252,7 +252,31 @@ std::vector<unsigned char> dpb(const ParametrosConexao &p, bool criar) {
     });
 }
 
+// The attachments open in this process, so that another thread (the one that receives a signal)
+// can cancel what they run without racing with their closing.
+std::mutex anexosMutex;
+std::vector<IAttachment *> anexosAbertos;
+
+void registrarAnexo(IAttachment *anexo) {
+    const std::lock_guard<std::mutex> trava(anexosMutex);
+    anexosAbertos.push_back(anexo);
+}
+
+void esquecerAnexo(IAttachment *anexo) {
+    const std::lock_guard<std::mutex> trava(anexosMutex);
+    anexosAbertos.erase(std::remove(anexosAbertos.begin(), anexosAbertos.end(), anexo), anexosAbertos.end());
+}
+
 }  // namespace
+
+void cancelarOperacoesEmAndamento() {
+    const std::lock_guard<std::mutex> trava(anexosMutex);
+    for (IAttachment *anexo : anexosAbertos) {
+        CheckStatusWrapper st(mestre()->getStatus());
+        anexo->cancelOperation(&st, fb_cancel_raise);  // nothing running: nothing to cancel
+        st.dispose();
+    }
+}
 
 Conexao::Conexao() : estado_(std::make_unique<Estado>()) { estado_->dono = this; }
 
@@ -275,6 +299,7 @@ void Conexao::abrir(const ParametrosConexao &parametros) {
         Status st;
         return despachante()->attachDatabase(&st, caminho.constData(), unsigned(d.size()), d.data());
     });
+    registrarAnexo(estado_->anexo);
 }
 
 void Conexao::criarBanco(const ParametrosConexao &parametros) {
@@ -290,6 +315,7 @@ void Conexao::criarBanco(const ParametrosConexao &parametros) {
         Status st;
         return despachante()->createDatabase(&st, caminho.constData(), unsigned(d.size()), d.data());
     });
+    registrarAnexo(estado_->anexo);
 }
 
 void Conexao::fechar() {
@@ -305,6 +331,7 @@ void Conexao::fechar() {
         desfazer(estado_->implicita);
     }
     if (estado_->anexo) {
+        esquecerAnexo(estado_->anexo);
         CheckStatusWrapper st(mestre()->getStatus());
         estado_->anexo->detach(&st);
         if (st.getState() & IStatus::STATE_ERRORS)

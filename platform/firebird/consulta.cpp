@@ -323,6 +323,12 @@ bool Consulta::aberta() const { return estado_->aberta; }
 
 bool Consulta::fim() const { return estado_->fim; }
 
+namespace {
+std::function<void(qint64)> acompanhamentoLeitura;
+}  // namespace
+
+void acompanharLeitura(std::function<void(qint64)> aCada1000Linhas) { acompanhamentoLeitura = std::move(aCada1000Linhas); }
+
 void Consulta::proximo() {
     Estado &e = *estado_;
     if (!e.aberta || e.fim)
@@ -337,6 +343,8 @@ void Consulta::proximo() {
         return;
     }
     ++e.lidas;
+    if (e.lidas % 1000 == 0 && acompanhamentoLeitura)
+        acompanhamentoLeitura(e.lidas);
 }
 
 int Consulta::contagemRegistros() {

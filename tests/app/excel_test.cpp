@@ -388,7 +388,8 @@ TEST_F(Excel, ComandoDeLote) {
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
         Execucao e = executar(caso.argumentos);
-        EXPECT_EQ(e.status, 1);
+        // A command line refused ends in the usage and exits 2; a failure of the work exits 1.
+        EXPECT_EQ(e.status, e.erro.contains(QStringLiteral("\nUso: quelvora ")) ? 2 : 1);
         EXPECT_TRUE(e.erro.contains(QString::fromUtf8(caso.mensagem))) << e.erro.toStdString();
         EXPECT_EQ(e.saida, QString());
     }

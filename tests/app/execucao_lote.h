@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace lote {
 
 struct Resultado {
@@ -15,9 +17,17 @@ struct Resultado {
     QString erro;
 };
 
+// What a case changes in the run: the environment (after the defaults below) and where standard
+// output goes ("/dev/full", say) instead of being read back.
+struct Ajustes {
+    std::function<void(QProcessEnvironment &)> ambiente;
+    QString saidaEm;
+    std::function<void(QProcess &)> durante;  // while it runs (sending it a signal, say)
+};
+
 // Alias store and settings folders point at an empty folder, so only the database given counts.
 // No runtime folder, as under cron: the commands must not warn about it on standard error.
-inline Resultado executar(const QStringList &argumentos, const QString &banco)
+inline Resultado executar(const QStringList &argumentos, const QString &banco, const Ajustes &ajustes = {})
 {
     QTemporaryDir config;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
@@ -32,9 +42,15 @@ inline Resultado executar(const QStringList &argumentos, const QString &banco)
         ambiente.insert("USUARIOBANCOVOSTREN", "SYSDBA");
         ambiente.insert("SENHABANCOVOSTREN", "masterkey");
     }
+    if (ajustes.ambiente)
+        ajustes.ambiente(ambiente);
     QProcess processo;
     processo.setProcessEnvironment(ambiente);
+    if (!ajustes.saidaEm.isEmpty())
+        processo.setStandardOutputFile(ajustes.saidaEm);
     processo.start(QStringLiteral(QUELVORA_BUILD "/quelvora"), argumentos);
+    if (ajustes.durante)
+        ajustes.durante(processo);
     const bool terminou = processo.waitForFinished(120000);
     EXPECT_TRUE(terminou) << argumentos.join(' ').toStdString();
     if (!terminou) {
@@ -47,11 +63,12 @@ inline Resultado executar(const QStringList &argumentos, const QString &banco)
             QString::fromUtf8(processo.readAllStandardError())};
 }
 
-// A failure as a script sees it: status 1, nothing on standard output, the message on standard
-// error as one or more whole lines.
+// A failure as a script sees it: status 1 (2 for a command line refused, whose message ends in
+// the usage), nothing on standard output, the message on standard error as one or more whole
+// lines.
 inline void esperarFalha(const Resultado &r, const QString &inicio)
 {
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, r.erro.contains(QLatin1String("\nUso: quelvora ")) ? 2 : 1) << r.erro.toStdString();
     EXPECT_EQ(r.saida, "");
     EXPECT_TRUE(r.erro.startsWith(inicio)) << r.erro.toStdString();
     EXPECT_TRUE(r.erro.endsWith(u'\n'));

@@ -1,7 +1,9 @@
-// --listar-filiais and the command table, run as a script runs them.
+// --listar-filiais, the command table and what every command shares (exit statuses, standard
+// output checked, the refusal of a database without branches), run as a script runs them.
 #include "tests/app/execucao_lote.h"
 #include "tests/fixtures/BancoTemporario.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -50,6 +52,141 @@ TEST(ListarFiliais, FalhasVaoParaOErroPadraoComStatus1)
         SCOPED_TRACE(c.nome);
         lote::esperarFalha(executar(c.argumentos, c.banco), c.inicio);
     }
+}
+
+// A script tells a mistake in its own command line (2) from a failed run (1), and never gets a
+// window: before, any word without dashes opened it, and offscreen it waited forever.
+TEST(Argumentos, StatusDeUsoAjudaVersaoESemTela)
+{
+    const auto semTela = [](QProcessEnvironment &ambiente) {
+        ambiente.remove("DISPLAY");
+        ambiente.remove("WAYLAND_DISPLAY");
+        ambiente.remove("QT_QPA_PLATFORM");
+    };
+    const auto offscreen = [](QProcessEnvironment &ambiente) { ambiente.insert("QT_QPA_PLATFORM", "offscreen"); };
+    struct Caso {
+        QStringList argumentos;
+        std::function<void(QProcessEnvironment &)> ambiente;
+        int status;
+        QString saida;  // the start of standard output
+        QString erro;   // the start of standard error
+    } casos[] = {
+        {{"listagem"}, offscreen, 2, "", "Comando desconhecido: listagem\nUso: quelvora [COMANDO]\n"},
+        {{"-h"}, offscreen, 2, "", "Comando desconhecido: -h\nUso: quelvora [COMANDO]\n"},
+        {{"--xyz", "--listagem"}, offscreen, 2, "", "Comando desconhecido: --xyz\nUso: quelvora [COMANDO]\n"},
+        {{"--listagem", "--filial"}, offscreen, 2, "",
+         "Falta o código da filial depois de --filial.\nUso: quelvora --listagem [--filial CODIGO] [--ativos]\n"},
+        {{"--help"}, offscreen, 0, "Uso: quelvora [COMANDO]\nSem comando, abre a janela. Comandos:\n", ""},
+        {{"--version"}, offscreen, 0, "Quelvora de Tributações 24.10be0\n", ""},
+        {{}, semTela, 1, "", "Não há tela disponível para abrir a janela"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.argumentos.join(' ').toStdString());
+        const Resultado r = executar(c.argumentos, QString(), {c.ambiente, {}});
+        EXPECT_EQ(r.status, c.status) << r.erro.toStdString();
+        if (c.saida.isEmpty())
+            EXPECT_EQ(r.saida, "");
+        else
+            EXPECT_TRUE(r.saida.startsWith(c.saida)) << r.saida.toStdString();
+        if (c.erro.isEmpty())
+            EXPECT_EQ(r.erro, "");
+        else
+            EXPECT_TRUE(r.erro.startsWith(c.erro)) << r.erro.toStdString();
+    }
+    // The usage names every command, on standard output for --help and on standard error for a
+    // mistake.
+    const Resultado ajuda = executar({"--help"}, QString());
+    const Resultado engano = executar({"listagem"}, QString());
+    for (const char *comando : {"--listar-filiais", "--listagem", "--planilha", "--relatorio-preparado", "--pdf", "--png",
+                                "--imprimir", "--version"}) {
+        EXPECT_TRUE(ajuda.saida.contains(QStringLiteral("\n  quelvora ") + comando)) << comando;
+        EXPECT_TRUE(engano.erro.contains(QStringLiteral("\n  quelvora ") + comando)) << comando;
+    }
+    const Resultado semTelaMas = executar({}, QString(), {semTela, {}});
+    EXPECT_TRUE(semTelaMas.erro.contains("quelvora --listagem")) << semTelaMas.erro.toStdString();
+}
+
+// A full disk under standard output was a silent success with a cut output; every command that
+// writes there says so and exits 1.
+TEST(SaidaPadrao, EscritaQueFalhaTerminaComStatus1)
+{
+    fixtures::BancoTemporario banco;
+    banco.inserirReferencias();
+    fixtures::Linha produto = fixtures::BancoTemporario::produtoSemInconsistencia(1);
+    produto[QStringLiteral("baseicmsreg00")] = QStringLiteral("150");
+    banco.inserir(QStringLiteral("produto"), {produto});
+    banco.conexao().fechar();
+    const QDir pasta(banco.pasta());
+    const QList<QStringList> comandos{
+        {"--listagem"},
+        {"--listar-filiais"},
+        {"--relatorio-preparado", pasta.filePath("r.fp3")},
+        {"--planilha", pasta.filePath("p.xlsx")},
+        {"--png", pasta.filePath("paginas")},
+        {"--version"},
+        {"--help"},
+    };
+    for (const QStringList &comando : comandos) {
+        SCOPED_TRACE(comando.first().toStdString());
+        const Resultado r = executar(comando, banco.caminho(), {{}, "/dev/full"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.erro, "Não foi possível escrever na saída padrão: disco cheio.\n");
+    }
+}
+
+// A branch or product name with a tab, a line break or a NUL inside would split the record a
+// script reads; both listings write such characters as blanks.
+TEST(ListarFiliais, NomesComCaracteresDeControleNumaLinha)
+{
+    fixtures::BancoTemporario banco;
+    banco.inserirReferencias();
+    fixtures::Linha produto = fixtures::BancoTemporario::produtoSemInconsistencia(1);
+    produto[QStringLiteral("baseicmsreg00")] = QStringLiteral("150");
+    banco.inserir(QStringLiteral("produto"), {produto});
+    const QString estranho = QStringLiteral("'A' || ascii_char(9) || 'B' || ascii_char(10) || 'C' || ascii_char(13) || 'D' "
+                                            "|| ascii_char(0) || 'E'");
+    banco.executar(QStringLiteral("update filiais set nomeempresa = %1 where codempresa = 2").arg(estranho));
+    banco.executar(QStringLiteral("update produto set descricao = %1 where codprod = 1").arg(estranho));
+    banco.conexao().fechar();
+
+    const Resultado filiais = executar({"--listar-filiais"}, banco.caminho());
+    EXPECT_EQ(filiais.status, 0) << filiais.erro.toStdString();
+    EXPECT_EQ(filiais.saida, QString::fromUtf8("1\tMATRIZ SÃO PAULO\n2\tA B C D E\n3\tFILIAL CURITIBA\n"));
+
+    const Resultado listagem = executar({"--listagem"}, banco.caminho());
+    EXPECT_EQ(listagem.status, 0) << listagem.erro.toStdString();
+    const QStringList linhas = listagem.saida.split(u'\n');
+    ASSERT_EQ(linhas.size(), 6) << listagem.saida.toStdString();
+    EXPECT_TRUE(linhas[1].startsWith("BASE MAIOR QUE 100%\t1 - A B C D E\t")) << linhas[1].toStdString();
+    EXPECT_EQ(linhas[1].count(u'\t'), linhas[0].count(u'\t'));
+}
+
+// An empty branch table gave every command a report of findings that belong to no branch;
+// every command refuses it in the same words, with or without --filial.
+TEST(SemFiliais, TodoComandoRecusa)
+{
+    fixtures::BancoTemporario banco;
+    banco.inserirReferencias();
+    banco.inserir(QStringLiteral("produto"), {fixtures::BancoTemporario::produtoSemInconsistencia(1)});
+    banco.executar(QStringLiteral("delete from filiais"));
+    banco.conexao().fechar();
+    const QDir pasta(banco.pasta());
+    const QList<QStringList> comandos{
+        {"--listar-filiais"},
+        {"--listagem"},
+        {"--listagem", "--filial", "1"},
+        {"--planilha", pasta.filePath("p.xlsx"), "--filial", "1"},
+        {"--relatorio-preparado", pasta.filePath("r.fp3"), "--ativos"},
+        {"--png", pasta.filePath("paginas"), "--filial", "2"},
+        {"--pdf", pasta.filePath("r.pdf")},
+    };
+    for (const QStringList &comando : comandos) {
+        SCOPED_TRACE(comando.join(' ').toStdString());
+        const Resultado r = executar(comando, banco.caminho());
+        lote::esperarFalha(r, "O banco de dados não tem nenhuma filial cadastrada.\n");
+        EXPECT_EQ(r.erro, "O banco de dados não tem nenhuma filial cadastrada.\n");
+    }
+    EXPECT_EQ(pasta.entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"erp.fdb"});
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// Long batch commands: their progress on a terminal (and nothing elsewhere), and signals.
+// Ctrl+C, SIGTERM and SIGHUP stop a batch command at once, leave no temporary file and no
+// half-made output, keep an earlier output whole and exit 128 + the signal; the window closes on
+// SIGTERM. Each command is stopped at a known step (the test hook of app/progresso.cpp pauses
+// it there until the signal arrives).
+#include "tests/app/execucao_lote.h"
+#include "tests/fixtures/arquivos.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+using lote::executar;
+using lote::Resultado;
+
+class ComandoLongo : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pasta_ = new QTemporaryDir;
+        banco_ = QDir(pasta_->path()).filePath("demo.fdb");
+        // More than a thousand listing rows, so the reading shows progress.
+        QProcess gerar;
+        gerar.start(QStringLiteral(QUELVORA_BUILD "/gerar-base-demo"), {banco_, "--produtos", "4000"});
+        ASSERT_TRUE(gerar.waitForFinished(120000));
+        ASSERT_EQ(gerar.exitCode(), 0) << gerar.readAllStandardError().toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete pasta_;
+        pasta_ = nullptr;
+    }
+
+    // Runs the command, waits until it pauses at the step named etapa, sends the signal.
+    static Resultado interromper(const QStringList &argumentos, const QString &etapa, int sinal, const QString &banco)
+    {
+        QTemporaryDir marcas;
+        const QString marca = QDir(marcas.path()).filePath("pausado");
+        lote::Ajustes ajustes;
+        ajustes.ambiente = [&](QProcessEnvironment &ambiente) {
+            ambiente.insert("QUELVORA_PAUSA_ETAPA", etapa);
+            ambiente.insert("QUELVORA_PAUSA_MARCA", marca);
+        };
+        ajustes.durante = [&](QProcess &processo) {
+            QElapsedTimer espera;
+            espera.start();
+            while (!QFileInfo::exists(marca) && processo.state() != QProcess::NotRunning && espera.elapsed() < 60000)
+                QThread::msleep(10);
+            ASSERT_TRUE(QFileInfo::exists(marca)) << "não parou em " << etapa.toStdString();
+            ::kill(pid_t(processo.processId()), sinal);
+        };
+        return executar(argumentos, banco, ajustes);
+    }
+
+    static QTemporaryDir *pasta_;
+    static QString banco_;
+};
+
+QTemporaryDir *ComandoLongo::pasta_ = nullptr;
+QString ComandoLongo::banco_;
+
+TEST_F(ComandoLongo, ParaNoPassoCertoSemDeixarRestos)
+{
+    QTemporaryDir saida;
+    const QDir pasta(saida.path());
+    // Earlier outputs of the same names, which a stopped run must leave as they were.
+    fixtures::escreverEm(pasta.filePath("p.xlsx"), "planilha anterior");
+    fixtures::escreverEm(pasta.filePath("r.pdf"), "PDF anterior");
+    struct Caso {
+        QStringList argumentos;
+        const char *etapa;
+        int sinal;
+        const char *mensagem;
+    } casos[] = {
+        {{"--listagem"}, "Lendo o banco de dados", SIGINT, "Interrompido (SIGINT).\n"},
+        {{"--planilha", pasta.filePath("p.xlsx")}, "Lendo o banco de dados", SIGTERM, "Interrompido (SIGTERM).\n"},
+        {{"--relatorio-preparado", pasta.filePath("r.fp3")}, "Preparando o relatório", SIGHUP, "Interrompido (SIGHUP).\n"},
+        {{"--pdf", pasta.filePath("r.pdf")}, "Exportando as páginas", SIGTERM, "Interrompido (SIGTERM).\n"},
+        {{"--png", pasta.filePath("png")}, "Gravando as páginas", SIGINT, "Interrompido (SIGINT).\n"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.argumentos.first().toStdString());
+        const Resultado r = interromper(c.argumentos, QString::fromUtf8(c.etapa), c.sinal, banco_);
+        EXPECT_EQ(r.status, 128 + c.sinal);
+        EXPECT_EQ(r.erro, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(r.saida, "");
+        EXPECT_EQ(fixtures::conteudoDe(pasta.filePath("p.xlsx")), "planilha anterior");
+        EXPECT_EQ(fixtures::conteudoDe(pasta.filePath("r.pdf")), "PDF anterior");
+    }
+    // No temporary file, no prepared report of a stopped run; the pages already drawn of the
+    // stopped --png are whole images, no temporary one beside them.
+    EXPECT_EQ(fixtures::entradasDe(pasta.path()), QStringList({"p.xlsx", "png", "r.pdf"}));
+    for (const QString &pagina : fixtures::entradasDe(pasta.filePath("png")))
+        EXPECT_TRUE(pagina.endsWith(".png")) << pagina.toStdString();
+}
+
+// Offscreen, the window ignored SIGTERM and stayed open on a connection the engine had shut.
+TEST_F(ComandoLongo, JanelaFechaComSigterm)
+{
+    lote::Ajustes ajustes;
+    ajustes.ambiente = [](QProcessEnvironment &ambiente) { ambiente.insert("QT_QPA_PLATFORM", "offscreen"); };
+    ajustes.durante = [](QProcess &processo) {
+        ASSERT_TRUE(processo.waitForStarted());
+        QThread::msleep(1500);
+        ASSERT_EQ(processo.state(), QProcess::Running) << "a janela não ficou aberta";
+        ::kill(pid_t(processo.processId()), SIGTERM);
+    };
+    const Resultado r = executar({}, banco_, ajustes);
+    EXPECT_EQ(r.status, 143) << r.erro.toStdString();
+    EXPECT_FALSE(r.erro.contains("shutdown")) << r.erro.toStdString();
+}
+
+// On a terminal the reading, the preparation and the writing each show where they are; in a
+// file or a pipe, standard error stays for the failures.
+TEST_F(ComandoLongo, ProgressoSoNoTerminal)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        GTEST_SKIP() << "sem o programa script para dar um terminal ao processo";
+    QTemporaryDir saida;
+    const QString png = QDir(saida.path()).filePath("png");
+    const Resultado semTerminal = executar({"--png", png}, banco_);
+    ASSERT_EQ(semTerminal.status, 0) << semTerminal.erro.toStdString();
+    EXPECT_EQ(semTerminal.erro, "");
+    const int paginas = int(QDir(png).entryList({"pagina-*.png"}, QDir::Files).size());
+    ASSERT_GT(paginas, 1);
+
+    // script gives the command a pseudo-terminal and copies what it shows to its own output.
+    const auto naTela = [&](const QString &comando) {
+        QProcess processo;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert("CAMINHOBANCOVOSTREN", banco_);
+        ambiente.insert("USUARIOBANCOVOSTREN", "SYSDBA");
+        ambiente.insert("SENHABANCOVOSTREN", "masterkey");
+        processo.setProcessEnvironment(ambiente);
+        processo.start("script", {"-qec", QStringLiteral(QUELVORA_BUILD "/quelvora ") + comando + " >/dev/null", "/dev/null"});
+        EXPECT_TRUE(processo.waitForFinished(120000));
+        EXPECT_EQ(processo.exitCode(), 0);
+        return QString::fromUtf8(processo.readAllStandardOutput());
+    };
+    const QString listagem = naTela("--listagem");
+    EXPECT_TRUE(listagem.contains("\rLendo o banco de dados: 1.000 linhas")) << listagem.toStdString();
+    const QString imagens = naTela("--png '" + png + "'");
+    EXPECT_TRUE(imagens.contains("\rPreparando o relatório: ")) << imagens.toStdString();
+    EXPECT_TRUE(imagens.contains(QStringLiteral("\rGravando as páginas: %1 de %1").arg(paginas))) << imagens.toStdString();
+}
+
+}  // namespace
