@@ -1,5 +1,6 @@
 #include "app/lote.h"
 #include "app/portugues.h"
+#include "export/caminho_local.h"
 
 #include "app/caixa_erro.h"
 
@@ -88,7 +89,11 @@ int executarLote(int argc, char **argv)
     }
     // A batch command may show a dialog (a printer's, an export's): in Portuguese as well.
     usarPortuguesDoBrasil(*aplicacao);
-    QStringList argumentos = aplicacao->arguments().mid(1);
+    // From the bytes as given, not Qt's reading of them: a file name that is not UTF-8 must
+    // reach the file system unchanged.
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos << caminho::deBytes(QByteArray(argv[i]));
     const QString nome = argumentos.takeFirst();
     if (comando)
         return comando->executar(argumentos);
