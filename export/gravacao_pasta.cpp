@@ -3,6 +3,7 @@
 #include "export/arquivo_por_descritor.h"
 #include "export/caminho_local.h"
 #include "platform/erro/motivo_sistema.h"
+#include "platform/erro/sem_mensagens_de_biblioteca.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -167,7 +168,11 @@ void GravacaoDePasta::gravar(const QString &nome, const std::function<bool(QIODe
     ArquivoPorDescritor arquivo(descritor);
     arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     QString motivo;
-    const bool escrito = escrever(arquivo, motivo);
+    bool escrito;
+    {
+        SemMensagensDeBiblioteca silencio;
+        escrito = escrever(arquivo, motivo);
+    }
     arquivo.close();
     ::close(descritor);
     if (arquivo.erroDoSistema() != 0)

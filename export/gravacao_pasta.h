@@ -28,7 +28,7 @@ public:
     GravacaoDePasta &operator=(const GravacaoDePasta &) = delete;
 
     // One file of the new set; escrever returns false when its writer failed, with its own
-    // reason in motivo. Throws Erro naming the file in the target folder and the reason.
+    // reason in motivo. What the writer's libraries print on standard error meanwhile is dropped. Throws Erro naming the file in the target folder and the reason.
     void gravar(const QString &nome, const std::function<bool(QIODevice &, QString &motivo)> &escrever);
 
     // Puts the new set in place of the old one. Throws Erro.

@@ -6,6 +6,7 @@
 #include <xlsxwriter.h>
 
 #include "platform/erro/motivo_sistema.h"
+#include "platform/erro/sem_mensagens_de_biblioteca.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -48,33 +49,6 @@ struct PastaDeTrabalho::Estado {
 namespace {
 
 QString motivo(lxw_error erro) { return QString::fromUtf8(lxw_strerror(erro)); }
-
-// The library writes its own English lines to standard error before returning an error code,
-// where a script looks for the program's messages; the code is explained in Portuguese instead.
-class SemMensagensDaBiblioteca {
-public:
-    SemMensagensDaBiblioteca() {
-        std::fflush(stderr);
-        salvo_ = ::dup(STDERR_FILENO);
-        const int nulo = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (salvo_ >= 0 && nulo >= 0)
-            ::dup2(nulo, STDERR_FILENO);
-        if (nulo >= 0)
-            ::close(nulo);
-    }
-    ~SemMensagensDaBiblioteca() {
-        std::fflush(stderr);
-        if (salvo_ >= 0) {
-            ::dup2(salvo_, STDERR_FILENO);
-            ::close(salvo_);
-        }
-    }
-    SemMensagensDaBiblioteca(const SemMensagensDaBiblioteca &) = delete;
-    SemMensagensDaBiblioteca &operator=(const SemMensagensDaBiblioteca &) = delete;
-
-private:
-    int salvo_ = -1;
-};
 
 // Why assembling the file failed: the system's reason when a write was refused (a full disk
 // says so), else what the library's code means.
@@ -120,7 +94,7 @@ PastaDeTrabalho::PastaDeTrabalho(const QString &arquivo, bool arquivoGrande, con
     opcoes.use_zip64 = arquivoGrande ? LXW_TRUE : LXW_FALSE;
     const QByteArray nome = nomeFolha.toUtf8();
     {
-        SemMensagensDaBiblioteca silencio;
+        SemMensagensDeBiblioteca silencio;
         estado_->pasta = workbook_new_opt(estado_->arquivoLocal.constData(), &opcoes);
         if (estado_->pasta)
             estado_->folha = workbook_add_worksheet(estado_->pasta, nome.isEmpty() ? nullptr : nome.constData());
@@ -284,7 +258,7 @@ void PastaDeTrabalho::fechar() {
     lxw_error erro;
     int numero;
     {
-        SemMensagensDaBiblioteca silencio;
+        SemMensagensDeBiblioteca silencio;
         errno = 0;
         erro = workbook_close(pasta);
         numero = errno;

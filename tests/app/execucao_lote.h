@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace lote {
@@ -17,7 +18,10 @@ struct Resultado {
 
 // Alias store and settings folders point at an empty folder, so only the database given counts.
 // No runtime folder, as under cron: the commands must not warn about it on standard error.
-inline Resultado executar(const QStringList &argumentos, const QString &banco)
+// programa: another program that runs the executable (a shell that gives it bytes Qt would not
+// pass); noFilho: runs in the child before it starts (a resource limit).
+inline Resultado executarCom(const QString &programa, const QStringList &argumentos, const QString &banco,
+                             const std::function<void()> &noFilho = {})
 {
     QTemporaryDir config;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
@@ -34,7 +38,9 @@ inline Resultado executar(const QStringList &argumentos, const QString &banco)
     }
     QProcess processo;
     processo.setProcessEnvironment(ambiente);
-    processo.start(QStringLiteral(QUELVORA_BUILD "/quelvora"), argumentos);
+    if (noFilho)
+        processo.setChildProcessModifier(noFilho);
+    processo.start(programa, argumentos);
     const bool terminou = processo.waitForFinished(120000);
     EXPECT_TRUE(terminou) << argumentos.join(' ').toStdString();
     if (!terminou) {
@@ -45,6 +51,11 @@ inline Resultado executar(const QStringList &argumentos, const QString &banco)
     EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit) << argumentos.join(' ').toStdString();
     return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
             QString::fromUtf8(processo.readAllStandardError())};
+}
+
+inline Resultado executar(const QStringList &argumentos, const QString &banco)
+{
+    return executarCom(QStringLiteral(QUELVORA_BUILD "/quelvora"), argumentos, banco);
 }
 
 // A failure as a script sees it: status 1, nothing on standard output, the message on standard
