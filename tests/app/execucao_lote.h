@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace lote {
@@ -19,9 +18,8 @@ struct Resultado {
 // Alias store and settings folders point at an empty folder, so only the database given counts.
 // No runtime folder, as under cron: the commands must not warn about it on standard error.
 // programa: another program that runs the executable (a shell that gives it bytes Qt would not
-// pass); noFilho: runs in the child before it starts (a resource limit).
-inline Resultado executarCom(const QString &programa, const QStringList &argumentos, const QString &banco,
-                             const std::function<void()> &noFilho = {})
+// pass).
+inline Resultado executarCom(const QString &programa, const QStringList &argumentos, const QString &banco)
 {
     QTemporaryDir config;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
@@ -38,8 +36,6 @@ inline Resultado executarCom(const QString &programa, const QStringList &argumen
     }
     QProcess processo;
     processo.setProcessEnvironment(ambiente);
-    if (noFilho)
-        processo.setChildProcessModifier(noFilho);
     processo.start(programa, argumentos);
     const bool terminou = processo.waitForFinished(120000);
     EXPECT_TRUE(terminou) << argumentos.join(' ').toStdString();

@@ -14,12 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,9 +77,7 @@ protected:
         banco.conexao().fechar();
     }
 
-    Resultado executar(const QStringList &argumentos, const std::function<void()> &noFilho = {}) {
-        return lote::executarCom(QStringLiteral(QUELVORA_BUILD "/quelvora"), argumentos, banco.caminho(), noFilho);
-    }
+    Resultado executar(const QStringList &argumentos) { return lote::executar(argumentos, banco.caminho()); }
     QString em(const QString &nome) const { return QDir(saida.path()).filePath(nome); }
 
     // An earlier good output under the name: a file, or a folder with one page and a file of
@@ -197,51 +193,43 @@ TEST_F(LoteArquivos, NomesUsadosComoDados) {
 
 // A disk that fills up: the message says so and names the file asked for, never the hidden
 // temporary one; no library line reaches standard error; the earlier output stays whole and
-// nothing of the new one is left. As administrator the disk is a small file system really
-// filled; otherwise a file size limit makes every write past it fail in the same way.
+// nothing of the new one is left. The disk is a small file system really filled, which takes
+// the administrator: a file size limit, the other way to make writes fail, also stops the
+// embedded database engine, whose lock files outgrow any limit the outputs would reach (SIGBUS).
+// Without the database, the workbook's own test covers the limit.
 TEST_F(LoteArquivos, DiscoCheio) {
-    const bool administrador = ::geteuid() == 0;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "montar um sistema de arquivos pequeno exige o administrador";
     const QString pasta = em("disco");
     ASSERT_TRUE(QDir().mkpath(pasta));
     const QByteArray pastaLocal = QFile::encodeName(pasta);
-    if (administrador) {
-        ASSERT_EQ(::mount("tmpfs", pastaLocal.constData(), "tmpfs", 0, "size=256k"), 0) << std::strerror(errno);
-    }
+    ASSERT_EQ(::mount("tmpfs", pastaLocal.constData(), "tmpfs", 0, "size=256k"), 0) << std::strerror(errno);
     struct Desmontar {
-        bool montado;
         QByteArray pasta;
         ~Desmontar() {
-            if (montado && ::umount2(pasta.constData(), 0) != 0)
+            if (::umount2(pasta.constData(), 0) != 0)
                 ::umount2(pasta.constData(), MNT_DETACH);
         }
-    } desmontar{administrador, pastaLocal};
+    } desmontar{pastaLocal};
 
     for (const Saida &s : Saidas)
         anterior(s, pasta + "/" + s.nome);
-    std::function<void()> limite;
-    if (administrador) {
+    {
         // What is left of the disk goes to a file of the test's.
         QFile enche(pasta + "/enche");
         ASSERT_TRUE(enche.open(QIODevice::WriteOnly));
         const QByteArray bloco(4096, 'x');
         while (enche.write(bloco) == bloco.size() && enche.flush()) {
         }
-    } else {
-        limite = [] {
-            ::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit r {2048, 2048};
-            ::setrlimit(RLIMIT_FSIZE, &r);
-        };
     }
     const QStringList antes = entradasDe(pasta);
 
     for (const Saida &s : Saidas) {
         SCOPED_TRACE(s.comando);
         const QString alvo = pasta + "/" + s.nome;
-        const Resultado r = executar({s.comando, alvo}, limite);
+        const Resultado r = executar({s.comando, alvo});
         lote::esperarFalha(r, "Não foi possível gravar");
-        EXPECT_TRUE(r.erro.contains(administrador ? "Motivo: disco cheio" : "Motivo: o arquivo passou do tamanho máximo"))
-            << r.erro.toStdString();
+        EXPECT_TRUE(r.erro.contains("Motivo: disco cheio")) << r.erro.toStdString();
         EXPECT_TRUE(r.erro.contains("\"" + alvo)) << r.erro.toStdString();
         EXPECT_FALSE(r.erro.contains(".qv")) << r.erro.toStdString();
         EXPECT_EQ(r.erro.count(u'\n'), 2) << r.erro.toStdString();  // no line of a library's
