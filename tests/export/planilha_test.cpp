@@ -127,7 +127,7 @@ TEST_F(Planilha, UmaRegraComTresProdutos) {
     EXPECT_EQ(lida.valor("A6"), QStringLiteral("QUANTIDADE DE OCORRÊNCIAS ENCONTRADAS:"));
     EXPECT_EQ(lida.valor("A7"), RegraA);
     // The count is a number, so that the spreadsheet adds the counts up.
-    EXPECT_EQ(lida.celula("B7")["valor"].toInt(), 3);
+    EXPECT_EQ(lida.numero("B7"), 3);
     EXPECT_EQ(lida.celula("B7")["tipo"].toString(), QStringLiteral("n"));
     EXPECT_EQ(lida.celula("B7")["horizontal"].toString(), QStringLiteral("center"));
     EXPECT_EQ(lida.celula("A7")["horizontal"], QJsonValue());
@@ -154,7 +154,7 @@ TEST_F(Planilha, CadaRegraMescladaSeparadamente) {
     EXPECT_EQ(lida.valor("A9"), QStringLiteral("QUANTIDADE DE OCORRÊNCIAS ENCONTRADAS:"));
     EXPECT_EQ(lida.valor("A10"), RegraA);
     EXPECT_EQ(lida.valor("A11"), RegraB);
-    EXPECT_EQ(lida.celula("B12")["valor"].toInt(), 3);
+    EXPECT_EQ(lida.numero("B12"), 3);
     EXPECT_EQ(lida.ultimaLinha(), 12);
 }
 
