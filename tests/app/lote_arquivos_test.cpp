@@ -184,9 +184,18 @@ TEST_F(LoteArquivos, NomesUsadosComoDados) {
         std::sort(esperados.begin(), esperados.end());
         EXPECT_EQ(nomesEm(pasta), esperados);
     }
+    // A file in a folder whose name is not UTF-8, which Qt's reading of the name would not find.
     const QByteArray pngs = pasta + "/p\xe1ginas";
-    EXPECT_FALSE(nomesEm(pngs).isEmpty());
-    EXPECT_TRUE(nomesEm(pngs).constFirst().startsWith("pagina-"));
+    const Resultado r = lote::executarCom(
+        QStringLiteral("/bin/sh"),
+        {"-c", "exec \"$0\" --relatorio-preparado \"$(printf '%b' \"$1\")\"", QStringLiteral(QUELVORA_BUILD "/quelvora"),
+         paraPrintf(pngs + "/r.fp3")},
+        banco.caminho());
+    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    const QList<QByteArray> paginas = nomesEm(pngs);
+    ASSERT_GE(paginas.size(), 2);
+    EXPECT_TRUE(paginas.constFirst().startsWith("pagina-"));
+    EXPECT_EQ(paginas.constLast(), QByteArray("r.fp3"));
     // Qt cannot remove what it cannot name.
     QProcess::execute(QStringLiteral("/bin/sh"), {"-c", "rm -rf -- \"$0\"/*", saida.path()});
 }
