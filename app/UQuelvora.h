@@ -43,7 +43,7 @@ public:
     // "Gerar em Excel" (app/UQuelvora_excel.cpp).
     void btnExcelClick();
     // Listagem: the chosen variant's rows, already read and counted.
-    void GerarExcel(FonteListagem &Listagem);
+    void GerarExcel(FonteListagem &Listagem, const QString &filial);
 
     // The key value of cbbfilial: the chosen branch's CODEMPRESA as text, empty when none.
     QString codigoFilialSelecionada() const;

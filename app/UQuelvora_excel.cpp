@@ -101,13 +101,15 @@ void TfrmQuelvora::btnExcelClick() {
         // The same road as every output: a branch gone since the list was read is refused, and a
         // database of another version explained, instead of the database's bare message.
         std::optional<FonteListagem> fonte;
+        QString filial;
         {
             // The user waits here, before the dialog: the rows are read and counted first, and
             // the snapshot ends with the read rather than stay open while the dialog is.
             verificacoes::LeituraSaida leitura(*sessao_.GetConexao(), pedido);
             fonte.emplace(leitura.listagem());
+            filial = leitura.filial().codigo + QStringLiteral(" - ") + leitura.filial().nome;
         }
-        GerarExcel(*fonte);
+        GerarExcel(*fonte, filial);
     } catch (const Erro &e) {
         falha = e.mensagem();
     } catch (const std::exception &e) {
@@ -117,7 +119,7 @@ void TfrmQuelvora::btnExcelClick() {
         mostrarErro(this, falha);
 }
 
-void TfrmQuelvora::GerarExcel(FonteListagem &fonte) {
+void TfrmQuelvora::GerarExcel(FonteListagem &fonte, const QString &filial) {
 
     if (!svdDiretorioSalvar)
         svdDiretorioSalvar = criarDialogoSalvar(this);
@@ -140,7 +142,7 @@ void TfrmQuelvora::GerarExcel(FonteListagem &fonte) {
             return true;
         };
         acompanhamento.linhaEscrita = [&progresso] { progresso.avancar(); };
-        resultado = GravarPlanilhaInconsistencias(fonte, arquivo, acompanhamento);
+        resultado = GravarPlanilhaInconsistencias(fonte, arquivo, acompanhamento, filial);
     }
     Barra->hide();
     if (resultado == ResultadoPlanilha::Gravada)

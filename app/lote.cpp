@@ -4,6 +4,7 @@
 #include "app/progresso.h"
 #include "app/sinais.h"
 #include "app/versao.h"
+#include "export/caminho_local.h"
 
 #include "app/caixa_erro.h"
 #include "platform/firebird/BancoFirebird.h"
@@ -169,8 +170,11 @@ int executarLote(int argc, char **argv)
     }
     // A batch command may show a dialog (a printer's, an export's): in Portuguese as well.
     usarPortuguesDoBrasil(*aplicacao);
-    QStringList argumentos = aplicacao->arguments().mid(1);
-    argumentos.removeFirst();
+    // From the bytes as given, not Qt's reading of them: a file name that is not UTF-8 must
+    // reach the file system unchanged.
+    QStringList argumentos;
+    for (int i = 2; i < argc; ++i)
+        argumentos << caminho::deBytes(QByteArray(argv[i]));
     int status = comando->executar(argumentos);
     progresso::encerrar();
     if (sinais::recebido()) {

@@ -14,6 +14,7 @@
 #include "connection/UConexao.h"
 #include "engine/export_filter.h"
 #include "engine/report_prepare.h"
+#include "export/gravacao_segura.h"
 #include "pdf/dialogs.h"
 #include "report/listagem.h"
 
@@ -123,10 +124,14 @@ int exportar(TfrxPreviewPages &paginas, const TConfiguracaoExportarPDF &configur
         if (const QString erro = conferirPaginas(o.paginas, total); !erro.isEmpty())
             throw Erro(erro);
 
+    // The file is written by the program's one safe writer: the name's bytes as given, a link
+    // written through, a protected file refused, the old file kept until the new one is whole.
+    GravacaoSegura gravacao(o.destino, QStringLiteral("o PDF"));
     TfrxPDFExport ExportarPDF;
     ConfigurarExportarPDF(ExportarPDF, configuracao);
     ExportarPDF.ShowDialog = false;
     ExportarPDF.FileName = QFileInfo(o.destino).absoluteFilePath();
+    ExportarPDF.Stream = &gravacao.dispositivo();
     ExportarPDF.PageNumbers = o.paginas;
     ExportarPDF.UserPassword = o.senhaUsuario;
     ExportarPDF.OwnerPassword = o.senhaProprietario;
@@ -140,11 +145,21 @@ int exportar(TfrxPreviewPages &paginas, const TConfiguracaoExportarPDF &configur
         progresso::mostrar(QStringLiteral("Exportando as páginas"), pagina, aExportar);
     };
     paginas.OnProgressStop = [](TfrxProgressType) { progresso::encerrar(); };
-    const bool ok = frxExportPages(&paginas, &ExportarPDF);
+    bool ok = false;
+    try {
+        ok = frxExportPages(&paginas, &ExportarPDF);
+    } catch (const Erro &) {
+        paginas.OnProgress = nullptr;
+        paginas.OnProgressStop = nullptr;
+        gravacao.verificarEscrita();
+        throw;
+    }
     paginas.OnProgress = nullptr;
     paginas.OnProgressStop = nullptr;
+    gravacao.verificarEscrita();
     if (!ok)
         throw Erro(QStringLiteral("Não foi possível exportar o relatório para %1.").arg(o.destino));
+    gravacao.concluir();
     return o.paginas.isEmpty() ? total : paginasNaSelecao(o.paginas, total);
 }
 

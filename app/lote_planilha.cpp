@@ -66,10 +66,12 @@ int lotePlanilha(const QStringList &argumentos) {
             std::fflush(stderr);
         }
         std::optional<FonteListagem> lida;
+        QString filial;
         {
             // The snapshot ends once the rows are read and counted.
             verificacoes::LeituraSaida leitura(*TConexao::Instancia().GetConexao(), pedido);
             lida.emplace(leitura.listagem());
+            filial = leitura.filial().codigo + QStringLiteral(" - ") + leitura.filial().nome;
         }
         progresso::encerrar();
         FonteListagem &fonte = *lida;
@@ -82,7 +84,7 @@ int lotePlanilha(const QStringList &argumentos) {
             if (barra)
                 barra->avancar();
         };
-        GravarPlanilhaInconsistencias(fonte, opcoes.destino(), acompanhamento);
+        GravarPlanilhaInconsistencias(fonte, opcoes.destino(), acompanhamento, filial);
         barra.reset();
         escreverSaida(QStringLiteral("Planilha gravada em %1\n")
                           .arg(QDir::toNativeSeparators(QFileInfo(opcoes.destino()).absoluteFilePath())));

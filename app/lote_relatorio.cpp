@@ -12,13 +12,15 @@
 #include "checks/saida.h"
 #include "connection/UConexao.h"
 #include "engine/report_prepare.h"
+#include "export/gravacao_pasta.h"
+#include "export/gravacao_segura.h"
 #include "report/listagem.h"
 
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 
@@ -48,8 +50,16 @@ int loteRelatorioPreparado(const QStringList &argumentos)
         const Opcoes opcoes = lerOpcoes(QStringLiteral("--relatorio-preparado"),
                                         {QStringLiteral("ARQUIVO.fp3"), QStringLiteral("o arquivo do relatório preparado")},
                                         argumentos);
+        // The target is checked before the long preparation: a protected file is refused at once.
+        GravacaoSegura gravacao(opcoes.destino, QStringLiteral("o relatório preparado"));
         RelatorioDoBanco relatorio(opcoes.pedido);
-        relatorio.paginas().SaveToFile(opcoes.destino);
+        try {
+            relatorio.paginas().SaveToStream(&gravacao.dispositivo());
+        } catch (const Erro &) {
+            gravacao.verificarEscrita();
+            throw;
+        }
+        gravacao.concluir();
         escreverSaida(QStringLiteral("%1: %2 página(s)\n").arg(opcoes.destino).arg(relatorio.paginas().Count()));
         return 0;
     } catch (const Erro &e) {
@@ -62,17 +72,19 @@ int lotePng(const QStringList &argumentos)
     try {
         const Opcoes opcoes = lerOpcoes(QStringLiteral("--png"),
                                         {QStringLiteral("PASTA"), QStringLiteral("a pasta das páginas")}, argumentos);
-        // The folder is made only once there is a report to put in it, so a failed run leaves
-        // nothing behind.
         RelatorioDoBanco relatorio(opcoes.pedido);
-        QDir pasta(opcoes.destino);
-        if (!pasta.exists() && !QDir().mkpath(opcoes.destino))
-            throw Erro(QStringLiteral("Não foi possível criar a pasta %1.").arg(opcoes.destino));
+        // Pages of the same number from an earlier run, whatever their width: the set the new
+        // pages replace.
+        static const QRegularExpression pagina(QStringLiteral("^pagina-[0-9]+\\.png$"));
+        // The new pages are made beside the old ones and take their place only when all are
+        // written, so the folder never mixes two reports.
+        GravacaoDePasta gravacao(opcoes.destino, [](const QByteArray &nome) {
+            return pagina.match(QString::fromLatin1(nome)).hasMatch();
+        });
         TfrxPreviewPages &paginas = relatorio.paginas();
         const int total = paginas.Count();
         // Numbers as wide as the last one, so the files sort in page order.
         const int largura = std::max(3, int(QString::number(total).size()));
-        QSet<QString> gravados;
         for (int i = 0; i < total; ++i) {
             const QSize tamanho = paginas.PageSize(i);
             QImage imagem(tamanho, QImage::Format_RGB32);
@@ -84,22 +96,17 @@ int lotePng(const QStringList &argumentos)
                 paginas.DrawPage(i, &pintor, 1, 1, 0, 0);
             }
             const QString nome = QStringLiteral("pagina-%1.png").arg(i + 1, largura, 10, QLatin1Char('0'));
-            const QString arquivo = pasta.filePath(nome);
-            // Written next to the target and renamed, so a failed write leaves no half image.
-            const QString temporario = arquivo + QStringLiteral(".tmp");
-            if (!imagem.save(temporario, "PNG") || (QFile::exists(arquivo) && !QFile::remove(arquivo))
-                || !QFile::rename(temporario, arquivo)) {
-                QFile::remove(temporario);
-                throw Erro(QStringLiteral("Não foi possível gravar %1.").arg(arquivo));
-            }
-            gravados.insert(nome);
+            gravacao.gravar(nome, [&imagem](QIODevice &arquivo, QString &motivo) {
+                QImageWriter escritor(&arquivo, "PNG");
+                if (escritor.write(imagem))
+                    return true;
+                motivo = imagem.isNull() ? QStringLiteral("a página não pôde ser desenhada (memória insuficiente?)")
+                                         : QStringLiteral("o gravador de PNG recusou a imagem (%1)").arg(escritor.errorString());
+                return false;
+            });
             progresso::mostrar(QStringLiteral("Gravando as páginas"), i + 1, total);
         }
-        // Pages of an earlier, longer run would read as part of this report.
-        static const QRegularExpression pagina(QStringLiteral("^pagina-[0-9]+\\.png$"));
-        for (const QString &antigo : pasta.entryList({QStringLiteral("pagina-*.png")}, QDir::Files))
-            if (pagina.match(antigo).hasMatch() && !gravados.contains(antigo))
-                pasta.remove(antigo);
+        gravacao.concluir();
         escreverSaida(QStringLiteral("%1: %2 página(s)\n").arg(opcoes.destino).arg(total));
         return 0;
     } catch (const Erro &e) {

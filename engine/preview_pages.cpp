@@ -13,6 +13,7 @@
 #include "engine/resources.h"
 #include "engine/views.h"
 #include "platform/erro/Erro.h"
+#include "platform/erro/falhas_de_gravacao.h"
 
 namespace {
 
@@ -537,14 +538,22 @@ bool TfrxPreviewPages::LoadFromFile(const QString &fileName, bool exceptionIfNot
 }
 
 void TfrxPreviewPages::SaveToFile(const QString &fileName) {
+    recusarArquivoProtegido(fileName);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw Erro(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                       .arg(fileName, file.errorString()));
-    SaveToStream(&file);
+                       .arg(fileName, motivoDaFalhaDeGravacao(fileName, file.errorString())));
+    try {
+        SaveToStream(&file);
+    } catch (const Erro &) {
+        if (file.error() == QFileDevice::NoError)
+            throw;
+        throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                       .arg(fileName, motivoDaFalhaDeGravacao(fileName, file.errorString())));
+    }
     if (!file.commit())
         throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                       .arg(fileName, file.errorString()));
+                       .arg(fileName, motivoDaFalhaDeGravacao(fileName, file.errorString())));
 }
 
 // ---- output ----------------------------------------------------------------------------------

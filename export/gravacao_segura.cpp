@@ -1,85 +1,143 @@
 #include "export/gravacao_segura.h"
 
+#include "export/arquivo_por_descritor.h"
+#include "export/caminho_local.h"
+#include "platform/erro/motivo_sistema.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QIODevice>
+#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-QString textoErrno(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
-
-// A temporary file is private to its owner; the finished file gets what a newly created file
-// would get, or keeps the permissions of the file it replaces.
-void ajustarPermissoes(const QByteArray &temporario, const QByteArray &destino) {
-    struct stat existente {};
-    mode_t modo;
-    if (::stat(destino.constData(), &existente) == 0) {
-        modo = existente.st_mode & 07777;
-    } else {
-        const mode_t mascara = ::umask(0);
-        ::umask(mascara);
-        modo = 0666 & ~mascara;
-    }
-    ::chmod(temporario.constData(), modo);
-}
+QString exibir(const QString &caminho) { return QDir::toNativeSeparators(caminho); }
 
 }  // namespace
 
-GravacaoSegura::GravacaoSegura(const QString &destino) : destino_(QFileInfo(destino).absoluteFilePath()) {
-    const QFileInfo info(destino_);
-    if (info.isDir())
-        throw Erro(QStringLiteral("\"%1\" é uma pasta. Informe o nome de um arquivo para gravar a planilha.")
-                       .arg(QDir::toNativeSeparators(destino_)));
-    const QString pasta = info.absolutePath();
-    if (!QFileInfo(pasta).isDir())
-        throw Erro(QStringLiteral("A pasta \"%1\" não existe. A planilha não foi gravada.")
-                       .arg(QDir::toNativeSeparators(pasta)));
-    if (info.exists() && !info.isFile())
-        throw Erro(QStringLiteral("\"%1\" não é um arquivo comum e não pode ser substituído pela planilha.")
-                       .arg(QDir::toNativeSeparators(destino_)));
+struct GravacaoSegura::Estado {
+    QString oQue;
+    int pasta = -1;            // the folder, by descriptor: its name's bytes are used once
+    QByteArray nomeFinal;      // within the folder
+    QByteArray nomeTemporario; // within the folder
+    int descritor = -1;
+    std::unique_ptr<ArquivoPorDescritor> dispositivo;
+    mode_t modo = 0;
+    bool concluida = false;
+};
 
-    temporario_ = std::make_unique<QTemporaryFile>(pasta + QLatin1Char('/') + QLatin1Char('.') +
-                                                   info.fileName() + QStringLiteral(".XXXXXX.tmp"));
-    temporario_->setAutoRemove(true);
-    if (!temporario_->open())
-        throw Erro(QStringLiteral("Não é possível gravar na pasta \"%1\". A planilha não foi gravada.\nMotivo: %2")
-                       .arg(QDir::toNativeSeparators(pasta), temporario_->errorString()));
-    // Only the name is reserved; whoever writes the content opens it again by name.
-    temporario_->close();
+GravacaoSegura::GravacaoSegura(const QString &destino, const QString &oQue)
+    : destino_(destino), estado_(std::make_unique<Estado>()) {
+    Estado &e = *estado_;
+    e.oQue = oQue;
+    const QByteArray caminho = caminho::absolutoSemLinks(destino);
+
+    struct stat existente {};
+    const bool existe = ::stat(caminho.constData(), &existente) == 0;
+    if (existe && S_ISDIR(existente.st_mode))
+        throw Erro(QStringLiteral("\"%1\" é uma pasta. Informe o nome de um arquivo para gravar %2.")
+                       .arg(exibir(destino_), oQue));
+    if (existe && !S_ISREG(existente.st_mode))
+        throw Erro(QStringLiteral("\"%1\" não é um arquivo comum e não pode ser substituído por %2.")
+                       .arg(exibir(destino_), oQue));
+    // The write bits are what the user sets to protect a file; even the administrator, whom the
+    // system lets write anyway, must not replace it.
+    if (existe && ((existente.st_mode & 0222) == 0 || ::access(caminho.constData(), W_OK) != 0))
+        throw Erro(QStringLiteral("O arquivo \"%1\" está protegido contra gravação e não foi substituído. "
+                                  "Retire a proteção ou informe outro nome.")
+                       .arg(exibir(destino_)));
+
+    const qsizetype barra = caminho.lastIndexOf('/');
+    const QByteArray pasta = barra == 0 ? QByteArray("/") : caminho.left(barra);
+    e.nomeFinal = caminho.mid(barra + 1);
+    const QString pastaExibida = exibir(caminho::deBytes(pasta));
+    if (e.nomeFinal.size() > NAME_MAX)
+        throw Erro(QStringLiteral("O nome \"%1\" tem mais de %2 bytes, o máximo que o sistema aceita. Nada foi gravado.")
+                       .arg(exibir(destino_))
+                       .arg(NAME_MAX));
+    e.pasta = ::open(pasta.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (e.pasta < 0) {
+        const int numero = errno;
+        if (numero == ENOENT)
+            throw Erro(QStringLiteral("A pasta \"%1\" não existe. Nada foi gravado.").arg(pastaExibida));
+        throw Erro(QStringLiteral("Não é possível usar a pasta \"%1\". Nada foi gravado.\nMotivo: %2")
+                       .arg(pastaExibida, motivoDoSistema(numero)));
+    }
+
+    static const char letras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int tentativa = 0; e.descritor < 0 && tentativa < 100; ++tentativa) {
+        QByteArray nome(".qv");
+        for (int i = 0; i < 6; ++i)
+            nome += letras[QRandomGenerator::global()->bounded(int(sizeof letras - 1))];
+        nome += ".tmp";
+        e.descritor = ::openat(e.pasta, nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (e.descritor >= 0)
+            e.nomeTemporario = nome;
+        else if (errno != EEXIST)
+            break;
+    }
+    if (e.descritor < 0) {
+        const int numero = errno;
+        ::close(e.pasta);
+        e.pasta = -1;
+        throw Erro(QStringLiteral("Não é possível gravar na pasta \"%1\". Nada foi gravado.\nMotivo: %2")
+                       .arg(pastaExibida, motivoDoSistema(numero)));
+    }
+    // A temporary file is private to its owner; the finished file gets what a newly created
+    // file would get, or keeps the permissions of the file it replaces.
+    if (existe) {
+        e.modo = existente.st_mode & 07777;
+    } else {
+        const mode_t mascara = ::umask(0);
+        ::umask(mascara);
+        e.modo = 0666 & ~mascara;
+    }
+    e.dispositivo = std::make_unique<ArquivoPorDescritor>(e.descritor);
+    e.dispositivo->open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-GravacaoSegura::~GravacaoSegura() = default;
+GravacaoSegura::~GravacaoSegura() {
+    Estado &e = *estado_;
+    e.dispositivo.reset();
+    if (e.descritor >= 0)
+        ::close(e.descritor);
+    if (!e.concluida && !e.nomeTemporario.isEmpty())
+        ::unlinkat(e.pasta, e.nomeTemporario.constData(), 0);
+    if (e.pasta >= 0)
+        ::close(e.pasta);
+}
 
-QString GravacaoSegura::arquivoTemporario() const { return temporario_->fileName(); }
+QString GravacaoSegura::arquivoTemporario() const {
+    return QStringLiteral("/proc/self/fd/%1/%2").arg(estado_->pasta).arg(QString::fromLatin1(estado_->nomeTemporario));
+}
+
+QIODevice &GravacaoSegura::dispositivo() { return *estado_->dispositivo; }
+
+Erro GravacaoSegura::falha(const QString &motivo) const {
+    return Erro(QStringLiteral("Não foi possível gravar o arquivo \"%1\". O arquivo anterior, se havia, foi mantido.\nMotivo: %2")
+                    .arg(exibir(destino_), motivo));
+}
+
+Erro GravacaoSegura::falhaDoSistema(int numero) const { return falha(motivoDoSistema(numero)); }
+
+void GravacaoSegura::verificarEscrita() const {
+    if (const int numero = estado_->dispositivo->erroDoSistema())
+        throw falhaDoSistema(numero);
+}
 
 void GravacaoSegura::concluir() {
-    const QByteArray temporario = QFile::encodeName(temporario_->fileName());
-    const QByteArray destino = QFile::encodeName(destino_);
-    const auto falha = [&](int numero) {
-        return Erro(QStringLiteral("Não foi possível gravar o arquivo \"%1\". O arquivo anterior, se havia, foi mantido.\nMotivo: %2")
-                        .arg(QDir::toNativeSeparators(destino_), textoErrno(numero)));
-    };
-
+    Estado &e = *estado_;
+    verificarEscrita();
     // Without this a crash right after the rename could leave an empty file under the name.
-    const int descritor = ::open(temporario.constData(), O_RDONLY | O_CLOEXEC);
-    if (descritor < 0)
-        throw falha(errno);
-    if (::fsync(descritor) != 0) {
-        const int numero = errno;
-        ::close(descritor);
-        throw falha(numero);
-    }
-    ::close(descritor);
-
-    ajustarPermissoes(temporario, destino);
-    if (::rename(temporario.constData(), destino.constData()) != 0)
-        throw falha(errno);
-    temporario_->setAutoRemove(false);
+    if (::fsync(e.descritor) != 0)
+        throw falhaDoSistema(errno);
+    ::fchmod(e.descritor, e.modo);
+    if (::renameat(e.pasta, e.nomeTemporario.constData(), e.pasta, e.nomeFinal.constData()) != 0)
+        throw falhaDoSistema(errno);
+    e.concluida = true;
 }

@@ -3,7 +3,9 @@
 #include "export/gravacao_segura.h"
 #include "platform/spreadsheet/PastaDeTrabalho.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QLocale>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,22 @@ const std::array<const char *, ColunasListagem> CabecalhoPlanilha = {
 namespace {
 
 constexpr std::array<double, ColunasListagem> Larguras = {55, 65, 40, 40, 5, 5, 5, 5, 8, 12, 12, 12, 8, 17, 15, 9};
+
+const QString NomeFolha = QStringLiteral("Inconsistências");
+
+// What a fiscal user would set by hand before printing sixteen columns: across, fitted to one
+// page wide, the column titles on every page, and whose listing it is and of when.
+planilha::Impressao impressao(const QString &filial) {
+    planilha::Impressao i;
+    i.paisagem = true;
+    i.umaPaginaDeLargura = true;
+    i.linhasRepetidas = 1;
+    if (!filial.isEmpty())
+        i.cabecalhoEsquerda = QStringLiteral("Filial: %1").arg(filial);
+    i.cabecalhoDireita = QLocale(QLocale::Portuguese, QLocale::Brazil)
+                             .toString(QDateTime::currentDateTime(), QStringLiteral("dd/MM/yyyy HH:mm"));
+    return i;
+}
 
 const QString TituloResumo = QStringLiteral("QUANTIDADE DE OCORRÊNCIAS ENCONTRADAS:");
 
@@ -85,7 +103,13 @@ public:
         for (const auto &[descricao, quantidade] : contagens) {
             ++numero;
             pasta_.escrever(numero, 1, descricao);
-            pasta_.escrever(numero, 2, quantidade, centro_);
+            // A number, so that the counts add up in the spreadsheet; anything else as it came.
+            bool numerica = false;
+            const qlonglong valor = quantidade.toLongLong(&numerica);
+            if (numerica)
+                pasta_.escreverNumero(numero, 2, double(valor), centro_);
+            else
+                pasta_.escrever(numero, 2, quantidade, centro_);
         }
     }
 
@@ -103,7 +127,7 @@ qint64 LinhasNecessarias(qint64 linhasListagem, qint64 linhasContagem) {
 }
 
 ResultadoPlanilha GravarPlanilhaInconsistencias(FonteInconsistencias &fonte, const QString &arquivo,
-                                                const AcompanhamentoPlanilha &acompanhamento) {
+                                                const AcompanhamentoPlanilha &acompanhamento, const QString &filial) {
     // The summary is small (one row per rule) and its size is needed for the limit below.
     std::vector<std::pair<QString, QString>> contagens;
     for (QString descricao, quantidade; fonte.proximaContagem(descricao, quantidade);)
@@ -117,7 +141,9 @@ ResultadoPlanilha GravarPlanilhaInconsistencias(FonteInconsistencias &fonte, con
     const qint64 ultimaLinhaDeDados = planilha::MaximoLinhas - 2 - qint64(contagens.size());
 
     GravacaoSegura gravacao(arquivo);
-    planilha::PastaDeTrabalho pasta(gravacao.arquivoTemporario(), anunciadas > LinhasParaZip64);
+    planilha::PastaDeTrabalho pasta(gravacao.arquivoTemporario(), anunciadas > LinhasParaZip64, NomeFolha);
+    pasta.nomeParaMensagens(gravacao.destino());
+    pasta.configurarImpressao(impressao(filial));
     Escrita escrita(pasta);
     escrita.cabecalho();
 

@@ -10,6 +10,7 @@
 #include "pdf/pdf_export_p.h"
 #include "pdf/pdf_texto.h"
 #include "platform/erro/Erro.h"
+#include "platform/erro/falhas_de_gravacao.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -53,7 +54,8 @@ void TfrxPDFOutput::Flush()
         return;
     const qint64 written = FDevice->write(FBuffer.data(), qint64(FBuffer.size()));
     if (written != qint64(FBuffer.size()))
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo PDF: %1").arg(FDevice->errorString()));
+        throw Erro(QStringLiteral("Não foi possível gravar o arquivo PDF: %1")
+                       .arg(FDevice->errorString().isEmpty() ? QStringLiteral("erro de gravação") : FDevice->errorString()));
     FFlushed += written;
     FBuffer.clear();
 }
@@ -180,10 +182,11 @@ bool TfrxPDFExport::BeginExport()
     if (Stream) {
         d->out.Open(Stream);
     } else {
+        recusarArquivoProtegido(target);
         auto file = std::make_unique<QSaveFile>(target);
         if (!file->open(QIODevice::WriteOnly))
             throw Erro(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                           .arg(QDir::toNativeSeparators(target), file->errorString()));
+                           .arg(QDir::toNativeSeparators(target), motivoDaFalhaDeGravacao(target, file->errorString())));
         d->file = std::move(file);
         d->target = target;
         d->out.Open(d->file.get());
@@ -546,7 +549,8 @@ void TfrxPDFExport::EndExport()
     if (d->file) {
         if (!d->file->commit())
             throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                           .arg(QDir::toNativeSeparators(d->target), d->file->errorString()));
+                           .arg(QDir::toNativeSeparators(d->target),
+                                motivoDaFalhaDeGravacao(d->target, d->file->errorString())));
         d->file.reset();
         if (OpenAfterExport)
             QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(d->target).absoluteFilePath()));

@@ -5,8 +5,14 @@
 #include <QStringEncoder>
 #include <xlsxwriter.h>
 
+#include "platform/erro/motivo_sistema.h"
+#include "platform/erro/sem_mensagens_de_biblioteca.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -21,6 +27,7 @@ public:
 
 struct PastaDeTrabalho::Estado {
     QString arquivo;
+    QString nomeExibido;
     QByteArray arquivoLocal;
     QByteArray pastaTemporaria;
     lxw_workbook *pasta = nullptr;
@@ -43,6 +50,28 @@ namespace {
 
 QString motivo(lxw_error erro) { return QString::fromUtf8(lxw_strerror(erro)); }
 
+// Why assembling the file failed: the system's reason when a write was refused (a full disk
+// says so), else what the library's code means.
+QString motivoDaGravacao(lxw_error erro, int numero, const QByteArray &arquivo) {
+    switch (numero) {
+    case ENOSPC: case EDQUOT: case EFBIG: case EACCES: case EPERM: case EROFS: case EIO: case ENOENT:
+        return motivoDoSistema(numero);
+    default:
+        break;
+    }
+    // The library may have closed files since the failed write; a folder with no room left
+    // still tells.
+    const qsizetype barra = arquivo.lastIndexOf('/');
+    struct statvfs espaco {};
+    if (barra > 0 && ::statvfs(arquivo.left(barra).constData(), &espaco) == 0 && espaco.f_bavail == 0)
+        return motivoDoSistema(ENOSPC);
+    switch (erro) {
+    case LXW_ERROR_CREATING_XLSX_FILE: return QStringLiteral("não foi possível criar o arquivo");
+    case LXW_ERROR_CREATING_TMPFILE: return QStringLiteral("não foi possível criar os arquivos temporários");
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("memória insuficiente");
+    default: return QStringLiteral("falha ao montar o arquivo (%1)").arg(motivo(erro));
+    }
+}
 void validarCelula(int linha, int coluna) {
     if (linha < 1 || linha > MaximoLinhas || coluna < 1 || coluna > MaximoColunas)
         throw Erro(QStringLiteral("A célula da linha %1, coluna %2 está fora dos limites da planilha.")
@@ -55,6 +84,7 @@ void validarCelula(int linha, int coluna) {
 PastaDeTrabalho::PastaDeTrabalho(const QString &arquivo, bool arquivoGrande, const QString &nomeFolha)
     : estado_(std::make_unique<Estado>()) {
     estado_->arquivo = arquivo;
+    estado_->nomeExibido = arquivo;
     estado_->arquivoLocal = arquivo.toLocal8Bit();
     lxw_workbook_options opcoes{};
     opcoes.constant_memory = LXW_TRUE;
@@ -62,10 +92,13 @@ PastaDeTrabalho::PastaDeTrabalho(const QString &arquivo, bool arquivoGrande, con
     estado_->pastaTemporaria = QFile::encodeName(QDir::tempPath());
     opcoes.tmpdir = estado_->pastaTemporaria.data();
     opcoes.use_zip64 = arquivoGrande ? LXW_TRUE : LXW_FALSE;
-    estado_->pasta = workbook_new_opt(estado_->arquivoLocal.constData(), &opcoes);
     const QByteArray nome = nomeFolha.toUtf8();
-    if (estado_->pasta)
-        estado_->folha = workbook_add_worksheet(estado_->pasta, nome.isEmpty() ? nullptr : nome.constData());
+    {
+        SemMensagensDeBiblioteca silencio;
+        estado_->pasta = workbook_new_opt(estado_->arquivoLocal.constData(), &opcoes);
+        if (estado_->pasta)
+            estado_->folha = workbook_add_worksheet(estado_->pasta, nome.isEmpty() ? nullptr : nome.constData());
+    }
     if (!estado_->pasta || !estado_->folha) {
         if (estado_->pasta)
             lxw_workbook_free(estado_->pasta);
@@ -78,6 +111,8 @@ PastaDeTrabalho::~PastaDeTrabalho() {
     if (estado_->pasta)
         lxw_workbook_free(estado_->pasta);
 }
+
+void PastaDeTrabalho::nomeParaMensagens(const QString &nome) { estado_->nomeExibido = nome; }
 
 const PastaDeTrabalho::Formato *PastaDeTrabalho::formato(const Estilo &estilo) {
     auto chave = std::make_tuple(estilo.negrito, int(estilo.horizontal), int(estilo.vertical),
@@ -220,10 +255,18 @@ void PastaDeTrabalho::fechar() {
     estado_->verificarDadosTemporarios();
     // The library frees the workbook whatever the outcome.
     estado_->pasta = nullptr;
-    lxw_error erro = workbook_close(pasta);
+    lxw_error erro;
+    int numero;
+    {
+        SemMensagensDeBiblioteca silencio;
+        errno = 0;
+        erro = workbook_close(pasta);
+        numero = errno;
+    }
     if (erro != LXW_NO_ERROR)
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo \"%1\".\nMotivo: %2")
-                       .arg(estado_->arquivo, motivo(erro)));
+        throw Erro(QStringLiteral("Não foi possível gravar o arquivo \"%1\". O arquivo anterior, se havia, foi mantido.\nMotivo: %2")
+                       .arg(QDir::toNativeSeparators(estado_->nomeExibido),
+                            motivoDaGravacao(erro, numero, estado_->arquivoLocal)));
 }
 
 }  // namespace planilha

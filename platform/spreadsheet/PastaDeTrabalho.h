@@ -52,6 +52,9 @@ public:
     PastaDeTrabalho(const PastaDeTrabalho &) = delete;
     PastaDeTrabalho &operator=(const PastaDeTrabalho &) = delete;
 
+    // The name messages give the file, when the file written is a temporary stand-in for it.
+    void nomeParaMensagens(const QString &nome);
+
     const Formato *formato(const Estilo &estilo);
 
     // Before any row is written.

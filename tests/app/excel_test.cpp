@@ -160,9 +160,9 @@ void conferirPlanilhaCompleta(const PlanilhaLida &lida, int produtosBase = 3) {
     EXPECT_EQ(lida.valor("B4"), QStringLiteral("1 - PRODUTO 1"));
     EXPECT_EQ(lida.valor(QStringLiteral("A%1").arg(ultimaBase + 2)), TituloResumo);
     EXPECT_EQ(lida.valor(QStringLiteral("A%1").arg(ultimaBase + 3)), RegraAliquota);
-    EXPECT_EQ(lida.valor(QStringLiteral("B%1").arg(ultimaBase + 3)), QStringLiteral("2"));
+    EXPECT_EQ(lida.numero(QStringLiteral("B%1").arg(ultimaBase + 3)), 2);
     EXPECT_EQ(lida.valor(QStringLiteral("A%1").arg(ultimaBase + 4)), RegraBase);
-    EXPECT_EQ(lida.valor(QStringLiteral("B%1").arg(ultimaBase + 4)), QString::number(produtosBase));
+    EXPECT_EQ(lida.numero(QStringLiteral("B%1").arg(ultimaBase + 4)), produtosBase);
     EXPECT_EQ(lida.ultimaLinha(), ultimaBase + 4);
 }
 
@@ -199,7 +199,7 @@ TEST_F(Excel, BotaoGravaAbreEDeixaAJanelaLivre) {
     QTest::mouseClick(janela.btnExcel, Qt::LeftButton);
     PlanilhaLida ativos = LerPlanilha(arquivo);
     EXPECT_EQ(ativos.mescladas(), (QStringList{"A2:A3", "A4:A5", "A7:B7"}));
-    EXPECT_EQ(ativos.valor("B9"), QStringLiteral("2"));
+    EXPECT_EQ(ativos.numero("B9"), 2);
     EXPECT_EQ(conteudoDaSaida(), QStringList{"inconsistencias.xlsx"});
 }
 

@@ -27,7 +27,10 @@ struct Ajustes {
 
 // Alias store and settings folders point at an empty folder, so only the database given counts.
 // No runtime folder, as under cron: the commands must not warn about it on standard error.
-inline Resultado executar(const QStringList &argumentos, const QString &banco, const Ajustes &ajustes = {})
+// programa: the program that runs (the executable itself, or a shell that gives it bytes Qt
+// would not pass).
+inline Resultado executarCom(const QString &programa, const QStringList &argumentos, const QString &banco,
+                             const Ajustes &ajustes = {})
 {
     QTemporaryDir config;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
@@ -48,7 +51,7 @@ inline Resultado executar(const QStringList &argumentos, const QString &banco, c
     processo.setProcessEnvironment(ambiente);
     if (!ajustes.saidaEm.isEmpty())
         processo.setStandardOutputFile(ajustes.saidaEm);
-    processo.start(QStringLiteral(QUELVORA_BUILD "/quelvora"), argumentos);
+    processo.start(programa, argumentos);
     if (ajustes.durante)
         ajustes.durante(processo);
     const bool terminou = processo.waitForFinished(120000);
@@ -61,6 +64,11 @@ inline Resultado executar(const QStringList &argumentos, const QString &banco, c
     EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit) << argumentos.join(' ').toStdString();
     return {processo.exitCode(), QString::fromUtf8(processo.readAllStandardOutput()),
             QString::fromUtf8(processo.readAllStandardError())};
+}
+
+inline Resultado executar(const QStringList &argumentos, const QString &banco, const Ajustes &ajustes = {})
+{
+    return executarCom(QStringLiteral(QUELVORA_BUILD "/quelvora"), argumentos, banco, ajustes);
 }
 
 // A failure as a script sees it: status 1 (2 for a command line refused, whose message ends in

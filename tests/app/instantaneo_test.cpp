@@ -107,7 +107,7 @@ TEST_F(Instantaneo, PlanilhaContaAsLinhasQueMostra) {
     EXPECT_EQ(lida.valor(QStringLiteral("B2")), QStringLiteral("1 - PRODUTO 1"));
     EXPECT_EQ(lida.mescladas().contains(QStringLiteral("A2:A61")), true) << lida.mescladas().join(' ').toStdString();
     EXPECT_EQ(lida.valor(QStringLiteral("A64")), RegraBase);
-    EXPECT_EQ(lida.valor(QStringLiteral("B64")), QStringLiteral("60"));
+    EXPECT_EQ(lida.numero(QStringLiteral("B64")), 60);
     EXPECT_EQ(lida.ultimaLinha(), 64);
 }
 

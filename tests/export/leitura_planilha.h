@@ -13,6 +13,8 @@ struct PlanilhaLida {
 
     QJsonObject celula(const QString &endereco) const { return raiz["celulas"].toObject()[endereco].toObject(); }
     QString valor(const QString &endereco) const { return celula(endereco)["valor"].toString(); }
+    // A number cell's value; -1 for text, so a count written as text does not pass for one.
+    double numero(const QString &endereco) const { return celula(endereco)["valor"].toDouble(-1); }
     bool existe(const QString &endereco) const { return raiz["celulas"].toObject().contains(endereco); }
     QStringList mescladas() const {
         QStringList lista;

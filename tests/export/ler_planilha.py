@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads a workbook with openpyxl, as a user's spreadsheet program would open it, and prints
 what the tests compare as JSON: every non-empty or formatted cell, merges, frozen panes,
-column widths."""
+column widths, the sheet's name and how it prints."""
 import json
 import sys
 
@@ -14,6 +14,10 @@ def cor(lado):
         return None
     c = lado.color
     return c.rgb if c.type == "rgb" else "%s:%s" % (c.type, c.value)
+
+
+def padrao1(valor):
+    return 1 if valor is None else int(valor)
 
 
 def main(caminho):
@@ -45,6 +49,18 @@ def main(caminho):
         "congelado": folha.freeze_panes,
         "larguras": {letra: d.width for letra, d in folha.column_dimensions.items() if d.width},
         "ultimaLinha": folha.max_row,
+        "nomeFolha": folha.title,
+        "impressao": {
+            "orientacao": folha.page_setup.orientation,
+            "ajustar": bool(folha.sheet_properties.pageSetUpPr is not None
+                            and folha.sheet_properties.pageSetUpPr.fitToPage),
+            # Absent means the file format's default, 1.
+            "largura": padrao1(folha.page_setup.fitToWidth),
+            "altura": padrao1(folha.page_setup.fitToHeight),
+            "linhasRepetidas": folha.print_title_rows,
+            "cabecalho": [folha.oddHeader.left.text, folha.oddHeader.center.text,
+                          folha.oddHeader.right.text],
+        },
     }, ensure_ascii=False))
 
 

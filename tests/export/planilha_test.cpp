@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -57,6 +58,31 @@ TEST_F(Planilha, CabecalhoLargurasECongelamento) {
     EXPECT_EQ(lida.valor("N1"), QStringLiteral("Subs.Trib. ENTRADA"));
 }
 
+// Printed as a user would set it up by hand: across, one page wide, the titles on every page,
+// the branch and the date above.
+TEST_F(Planilha, FolhaNomeadaEPreparadaParaImprimir) {
+    FonteEmMemoria fonte;
+    fonte.produto(RegraA, QStringLiteral("ARROZ"));
+    fonte.contagens = {{RegraA, QStringLiteral("1")}};
+    ASSERT_EQ(GravarPlanilhaInconsistencias(fonte, arquivo, {}, QStringLiteral("7 - LOJA & CIA")),
+              ResultadoPlanilha::Gravada);
+    PlanilhaLida lida = LerPlanilha(arquivo);
+    ASSERT_EQ(lida.erro, QString());
+    EXPECT_EQ(lida.raiz["nomeFolha"].toString(), QStringLiteral("Inconsistências"));
+    const QJsonObject impressao = lida.raiz["impressao"].toObject();
+    EXPECT_EQ(impressao["orientacao"].toString(), QStringLiteral("landscape"));
+    EXPECT_TRUE(impressao["ajustar"].toBool());
+    EXPECT_EQ(impressao["largura"].toInt(), 1);
+    EXPECT_EQ(impressao["altura"].toInt(), 0);
+    EXPECT_EQ(impressao["linhasRepetidas"].toString(), QStringLiteral("$1:$1"));
+    const QJsonArray cabecalho = impressao["cabecalho"].toArray();
+    EXPECT_EQ(cabecalho[0].toString(), QStringLiteral("Filial: 7 - LOJA && CIA"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d$"))
+                    .match(cabecalho[2].toString())
+                    .hasMatch())
+        << cabecalho[2].toString().toStdString();
+}
+
 TEST_F(Planilha, ListagemVaziaTemSoCabecalhoEResumo) {
     FonteEmMemoria fonte;
     PlanilhaLida lida = gravarELer(fonte);
@@ -100,7 +126,9 @@ TEST_F(Planilha, UmaRegraComTresProdutos) {
     EXPECT_FALSE(lida.existe("A5"));
     EXPECT_EQ(lida.valor("A6"), QStringLiteral("QUANTIDADE DE OCORRÊNCIAS ENCONTRADAS:"));
     EXPECT_EQ(lida.valor("A7"), RegraA);
-    EXPECT_EQ(lida.valor("B7"), QStringLiteral("3"));
+    // The count is a number, so that the spreadsheet adds the counts up.
+    EXPECT_EQ(lida.numero("B7"), 3);
+    EXPECT_EQ(lida.celula("B7")["tipo"].toString(), QStringLiteral("n"));
     EXPECT_EQ(lida.celula("B7")["horizontal"].toString(), QStringLiteral("center"));
     EXPECT_EQ(lida.celula("A7")["horizontal"], QJsonValue());
     EXPECT_EQ(lida.ultimaLinha(), 7);
@@ -126,7 +154,7 @@ TEST_F(Planilha, CadaRegraMescladaSeparadamente) {
     EXPECT_EQ(lida.valor("A9"), QStringLiteral("QUANTIDADE DE OCORRÊNCIAS ENCONTRADAS:"));
     EXPECT_EQ(lida.valor("A10"), RegraA);
     EXPECT_EQ(lida.valor("A11"), RegraB);
-    EXPECT_EQ(lida.valor("B12"), QStringLiteral("3"));
+    EXPECT_EQ(lida.numero("B12"), 3);
     EXPECT_EQ(lida.ultimaLinha(), 12);
 }
 

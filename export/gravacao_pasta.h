@@ -1,0 +1,41 @@
+#pragma once
+// A set of files (the pages of one report) that replaces the set in a folder only when the new
+// set is complete.
+//
+// The new files go to a hidden folder beside the target (".qv??????.tmp", short, so that any
+// legal target name works); concluir() exchanges the two folders in one step, carrying the
+// files that are not part of a set (anything the user keeps there) across. Until then the
+// folder holds the old set whole; after a failure or a cancel the new files are gone, and a
+// run killed outright leaves only the hidden folder, never a file that looks finished.
+//
+// Names are used as given, as GravacaoSegura uses them; a link to a folder is written through.
+#include "platform/erro/Erro.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QIODevice;
+
+class GravacaoDePasta {
+public:
+    // parteDoConjunto: whether a file name in the old folder belongs to the set that the new
+    // one replaces (those are not carried across). Throws Erro when the target is not a folder,
+    // is protected against writing, or its parent takes no files.
+    GravacaoDePasta(const QString &pasta, std::function<bool(const QByteArray &nome)> parteDoConjunto);
+    ~GravacaoDePasta();
+    GravacaoDePasta(const GravacaoDePasta &) = delete;
+    GravacaoDePasta &operator=(const GravacaoDePasta &) = delete;
+
+    // One file of the new set; escrever returns false when its writer failed, with its own
+    // reason in motivo. What the writer's libraries print on standard error meanwhile is dropped. Throws Erro naming the file in the target folder and the reason.
+    void gravar(const QString &nome, const std::function<bool(QIODevice &, QString &motivo)> &escrever);
+
+    // Puts the new set in place of the old one. Throws Erro.
+    void concluir();
+
+    struct Estado;
+
+private:
+    std::unique_ptr<Estado> estado_;
+};
