@@ -135,17 +135,20 @@ bool hasImageIndex(QStringView text) {
     return probe.PropExists(QStringLiteral("ImageIndex"));
 }
 
+}  // namespace
+
 // One placed object under its parent from its node's name and attribute text: the template
 // object of the alias plus what differs, or an object of the named class. Null for a class this
 // engine does not know; the node's children are then skipped.
-}  // namespace
-
 TfrxComponent *TfrxPreviewPages::Private::placeObject(TfrxComponent *parent, QStringView name,
                                                       QStringView text) {
     Private *d = this;
     TfrxComponent *object = nullptr;
+    // An alias's objects are of its template's class, whose kind is known.
+    bool mayBePicture = true;
     if (const auto *entry = d->aliasEntry(name)) {
         const Source &s = entry->second;
+        mayBePicture = s.kind == TfrxDiffKind::Picture;
         object = s.make ? s.make(parent) : nullptr;
         if (!object) return nullptr;
         for (const auto &[property, value] : s.templateAttributes) object->ReadProperty(property, value);
@@ -158,7 +161,7 @@ TfrxComponent *TfrxPreviewPages::Private::placeObject(TfrxComponent *parent, QSt
         if (!object) return nullptr;
         applyText(object, text);
     }
-    if (auto *picture = dynamic_cast<TfrxPictureView *>(object)) {
+    if (auto *picture = mayBePicture ? dynamic_cast<TfrxPictureView *>(object) : nullptr) {
         if (picture->ImageIndex >= 0 && picture->ImageIndex < static_cast<int>(d->pictures.size()) &&
             (picture->Picture.isNull() || hasImageIndex(text)))
             picture->Picture = d->pictures[picture->ImageIndex];
