@@ -146,6 +146,10 @@ private:
 
 // A fresh component of the named class (any case) under the parent, or null for an unknown class.
 TfrxComponent *frxCreateComponent(const QString &className, TfrxComponent *AParent);
+// What frxCreateComponent does for that class, found once for making many objects of it; null
+// for an unknown class.
+using TfrxComponentMaker = TfrxComponent *(*)(TfrxComponent *AParent);
+TfrxComponentMaker frxComponentMaker(const QString &className);
 
 struct TfrxRect {
     double Left = 0, Top = 0, Right = 0, Bottom = 0;

@@ -126,11 +126,162 @@ std::vector<TfrxOutlineEntry> TfrxPreviewPages::OutlineEntries() {
 
 namespace {
 
-void applyText(TfrxComponent *c, const QString &text) {
+void applyText(TfrxComponent *c, QStringView text) {
     if (!text.isEmpty()) c->ApplyPropertiesText(text);
 }
 
+bool hasImageIndex(QStringView text) {
+    TfrxXMLItem probe;
+    probe.Text = text.toString();
+    return probe.PropExists(QStringLiteral("ImageIndex"));
+}
+
 }  // namespace
+
+// One placed object under its parent from its node's name and attribute text: the template
+// object of the alias plus what differs, or an object of the named class. Null for a class this
+// engine does not know; the node's children are then skipped.
+TfrxComponent *TfrxPreviewPages::Private::placeObject(TfrxComponent *parent, QStringView name,
+                                                      QStringView text) {
+    Private *d = this;
+    TfrxComponent *object = nullptr;
+    // An alias's objects are of its template's class, whose kind is known.
+    bool mayBePicture = true;
+    if (const auto *entry = d->aliasEntry(name)) {
+        const Source &s = entry->second;
+        mayBePicture = s.kind == TfrxDiffKind::Picture;
+        object = s.make ? s.make(parent) : nullptr;
+        if (!object) return nullptr;
+        for (const auto &[property, value] : s.templateAttributes) object->ReadProperty(property, value);
+        applyText(object, text);
+        object->SetName(s.clone->Name());
+        object->Alias = entry->first;
+        object->OriginalComponent = s.clone;
+    } else {
+        object = frxCreateComponent(name.toString(), parent);
+        if (!object) return nullptr;
+        applyText(object, text);
+    }
+    if (auto *picture = mayBePicture ? dynamic_cast<TfrxPictureView *>(object) : nullptr) {
+        if (picture->ImageIndex >= 0 && picture->ImageIndex < static_cast<int>(d->pictures.size()) &&
+            (picture->Picture.isNull() || hasImageIndex(text)))
+            picture->Picture = d->pictures[picture->ImageIndex];
+    }
+    return object;
+}
+
+// The page object with its source page's properties and its node's own.
+std::unique_ptr<TfrxReportPage> TfrxPreviewPages::Private::startPage(const QString &name,
+                                                                    const QString &text) {
+    Private *d = this;
+    auto page = std::make_unique<TfrxReportPage>();
+    int sourceIndex = -1;
+    if (sourceIndexOfNode(name, sourceIndex) && sourceIndex < static_cast<int>(d->sourcePages.size())) {
+        applyText(page.get(), d->sourcePageText[sourceIndex]);
+        page->SetName(d->sourcePages[sourceIndex]->Name());
+    }
+    applyText(page.get(), text);
+    return page;
+}
+
+namespace {
+
+std::unique_ptr<TfrxReportPage> finishPage(std::unique_ptr<TfrxReportPage> page) {
+    page->ApplyAlignment();
+    // The background covers the printable area, whichever side the wider margin is on.
+    if (TfrxPictureView *background = page->BackPictureView())
+        background->SetBounds(0, 0, page->PrintableWidth(), page->PrintableHeight());
+    return page;
+}
+
+}  // namespace
+
+// A packed page read straight from its text into objects, without the node tree in between:
+// most pages of a long report are held packed, and every reader rebuilds each page it shows,
+// prints or exports. It walks the text as the node parser does and gives up (null) wherever the
+// parser would refuse it; the caller then takes the node path, which reports the fault.
+class TfrxPreviewPages::Private::PageTextBuilder {
+public:
+    PageTextBuilder(Private *d, QStringView text) : d(d), s(text) {}
+
+    std::unique_ptr<TfrxReportPage> Build() {
+        SkipBlanks();
+        QStringView name, attributes;
+        bool closed = false;
+        if (!Head(name, attributes, closed)) return nullptr;
+        // The page's own text as the node parser keeps it: trailing blanks and "ld" dropped.
+        TfrxXMLItem head(name.toString());
+        head.Text = attributes.toString();
+        while (!head.Text.isEmpty() && head.Text.back().isSpace()) head.Text.chop(1);
+        if (head.PropExists(QStringLiteral("ld"))) head.DeleteProp(QStringLiteral("ld"));
+        std::unique_ptr<TfrxReportPage> page = d->startPage(head.Name, head.Text);
+        if (!closed && !Content(name, page.get(), 1)) return nullptr;
+        SkipBlanks();
+        if (i < s.size()) return nullptr;
+        return page;
+    }
+
+private:
+    // At "<": the element's name and attribute text; `closed` when it ends in "/>".
+    bool Head(QStringView &name, QStringView &attributes, bool &closed) {
+        if (i >= s.size() || s[i] != u'<') return false;
+        ++i;
+        const qsizetype ns = i;
+        while (i < s.size() && !s[i].isSpace() && s[i] != u'/' && s[i] != u'>') ++i;
+        if (i == ns) return false;
+        name = s.mid(ns, i - ns);
+        const qsizetype as = i;
+        bool inQuote = false;
+        while (i < s.size() &&
+               (inQuote || (s[i] != u'>' && !(s[i] == u'/' && i + 1 < s.size() && s[i + 1] == u'>')))) {
+            if (s[i] == u'"') inQuote = !inQuote;
+            ++i;
+        }
+        if (i >= s.size()) return false;
+        attributes = s.mid(as, i - as);
+        closed = s[i] == u'/';
+        i += closed ? 2 : 1;
+        return true;
+    }
+
+    // The children of element `name` up to its end tag, placed under `parent` (none: skipped).
+    bool Content(QStringView name, TfrxComponent *parent, int depth) {
+        for (;;) {
+            // Text between elements carries nothing a page object reads.
+            while (i < s.size() && s[i] != u'<') ++i;
+            if (i >= s.size()) return false;
+            const QStringView rest = s.mid(i);
+            if (rest.startsWith(u"</")) {
+                i += 2;
+                const qsizetype es = i;
+                while (i < s.size() && s[i] != u'>') ++i;
+                if (i >= s.size() || s.mid(es, i - es).trimmed() != name) return false;
+                ++i;
+                return true;
+            }
+            if (rest.startsWith(u"<!--")) {
+                const qsizetype k = s.indexOf(u"-->", i);
+                if (k < 0) return false;
+                i = k + 3;
+                continue;
+            }
+            if (depth >= 512) return false;
+            QStringView child, attributes;
+            bool closed = false;
+            if (!Head(child, attributes, closed)) return false;
+            TfrxComponent *object = parent ? d->placeObject(parent, child, attributes) : nullptr;
+            if (!closed && !Content(child, object, depth + 1)) return false;
+        }
+    }
+
+    void SkipBlanks() {
+        while (i < s.size() && s[i].isSpace()) ++i;
+    }
+
+    Private *d;
+    QStringView s;
+    qsizetype i = 0;
+};
 
 TfrxReportPage *TfrxPreviewPages::GetPage(int index) {
     if (index < 0 || index >= Count()) return nullptr;
@@ -151,52 +302,27 @@ TfrxReportPage *TfrxPreviewPages::GetPage(int index) {
 std::unique_ptr<TfrxReportPage> frxBuildPreparedPage(TfrxPreviewPages &pages, int index) {
     if (index < 0 || index >= pages.Count()) return nullptr;
     TfrxPreviewPages::Private *d = pages.d.get();
-    std::unique_ptr<TfrxXMLItem> holder;
-    const TfrxXMLItem *node = d->readablePage(index, holder);
-    auto page = std::make_unique<TfrxReportPage>();
-    int sourceIndex = -1;
-    if (sourceIndexOfNode(node->Name, sourceIndex) &&
-        sourceIndex < static_cast<int>(d->sourcePages.size())) {
-        applyText(page.get(), d->sourcePageText[sourceIndex]);
-        page->SetName(d->sourcePages[sourceIndex]->Name());
-        applyText(page.get(), node->Text);
-    } else {
-        applyText(page.get(), node->Text);
+    const TfrxXMLItem *stored = d->pagesItem()->Items(index);
+    if (!stored->Loaded) {
+        QString text = QString::fromUtf8(d->nodeBytes(stored));
+        if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+        if (std::unique_ptr<TfrxReportPage> page = TfrxPreviewPages::Private::PageTextBuilder(d, text).Build())
+            return finishPage(std::move(page));
     }
 
+    std::unique_ptr<TfrxXMLItem> holder;
+    const TfrxXMLItem *node = d->readablePage(index, holder);
+    std::unique_ptr<TfrxReportPage> page = d->startPage(node->Name, node->Text);
     std::function<void(TfrxComponent *, const TfrxXMLItem *)> build = [&](TfrxComponent *parent,
                                                                           const TfrxXMLItem *n) {
         for (int i = 0; i < n->Count(); ++i) {
             const TfrxXMLItem *child = n->Items(i);
-            TfrxComponent *object = nullptr;
-            if (const TfrxPreviewPages::Private::Source *s = d->sourceOf(child->Name)) {
-                object = frxCreateComponent(s->clone->ClassName(), parent);
-                if (!object) continue;
-                for (const auto &[name, value] : s->templateAttributes) object->ReadProperty(name, value);
-                applyText(object, child->Text);
-                object->SetName(s->clone->Name());
-                object->Alias = child->Name;
-                object->OriginalComponent = s->clone;
-            } else {
-                object = frxCreateComponent(child->Name, parent);
-                if (!object) continue;
-                applyText(object, child->Text);
-            }
-            if (auto *picture = dynamic_cast<TfrxPictureView *>(object)) {
-                if (picture->ImageIndex >= 0 &&
-                    picture->ImageIndex < static_cast<int>(d->pictures.size()) &&
-                    (picture->Picture.isNull() || child->PropExists(QStringLiteral("ImageIndex"))))
-                    picture->Picture = d->pictures[picture->ImageIndex];
-            }
-            build(object, child);
+            if (TfrxComponent *object = d->placeObject(parent, child->Name, child->Text))
+                build(object, child);
         }
     };
     build(page.get(), node);
-    page->ApplyAlignment();
-    // The background covers the printable area, whichever side the wider margin is on.
-    if (TfrxPictureView *background = page->BackPictureView())
-        background->SetBounds(0, 0, page->PrintableWidth(), page->PrintableHeight());
-    return page;
+    return finishPage(std::move(page));
 }
 
 QSize TfrxPreviewPages::PageSize(int index) {
@@ -384,13 +510,15 @@ void TfrxPreviewPages::SaveToStream(QIODevice *stream) {
     text(sources);
 
     TfrxXMLItem dictionary(QStringLiteral("dictionary"));
-    std::vector<QString> aliases(d->dictionary.keyBegin(), d->dictionary.keyEnd());
+    std::vector<QString> aliases;
+    aliases.reserve(d->dictionary.size());
+    for (const auto &entry : d->dictionary) aliases.push_back(entry.first);
     std::sort(aliases.begin(), aliases.end(), [](const QString &a, const QString &b) {
         if (a.left(1) != b.left(1)) return a < b;
         return a.mid(1).toInt() < b.mid(1).toInt();
     });
     for (const QString &alias : aliases) {
-        const Private::Source &s = d->dictionary[alias];
+        const Private::Source &s = d->dictionary.at(alias);
         dictionary.Add(alias)->SetProp(
             QStringLiteral("name"),
             QStringLiteral("Page%1.%2").arg(s.pageIndex).arg(s.clone->Name()));
@@ -476,7 +604,7 @@ void TfrxPreviewPages::LoadFromStream(QIODevice *stream, bool allowPartialLoadin
                 throw Erro(damaged(QStringLiteral("o objeto \"%1\" não existe nas páginas de origem")
                                        .arg(name.mid(dot + 1))));
             clone->Alias = item->Name;
-            fresh->dictionary.insert(item->Name, Private::Source::of(clone, pageIndex));
+            fresh->dictionary.insert_or_assign(item->Name, Private::Source::of(clone, pageIndex));
         }
     }
     const int pagesAt = root->Find(QStringLiteral("previewpages"));

@@ -52,11 +52,23 @@ struct TfrxPreviewPages::Private {
         TfrxDiffKind kind = TfrxDiffKind::Other;
         // The template text, parsed once: every placed object of the alias starts from it.
         std::vector<std::pair<QString, QString>> templateAttributes;
+        // The clone's class, found once: every placed object of the alias is made by it.
+        TfrxComponentMaker make = nullptr;
 
         static Source of(TfrxComponent *clone, int pageIndex) {
-            Source s{clone, pageIndex, frxDiffKindOf(clone), {}};
+            Source s{clone, pageIndex, frxDiffKindOf(clone), {}, frxComponentMaker(clone->ClassName())};
             if (frxPrepared::hasTemplateText(s.kind)) s.templateAttributes = frxPrepared::readableAttributes(clone->PropertiesText());
             return s;
+        }
+    };
+    // Rebuilding a page looks up the alias of every node on it. Aliases are a letter or two and
+    // a number, for which this plain hash costs a fraction of QHash's seeded one.
+    struct AliasHash {
+        using is_transparent = void;
+        size_t operator()(QStringView s) const noexcept {
+            size_t h = 14695981039346656037ull;
+            for (QChar c : s) h = (h ^ c.unicode()) * 1099511628211ull;
+            return h;
         }
     };
     struct Cached {
@@ -67,7 +79,11 @@ struct TfrxPreviewPages::Private {
     TfrxXMLDocument doc;
     std::vector<std::unique_ptr<TfrxReportPage>> sourcePages;
     std::vector<QString> sourcePageText;
-    QHash<QString, Source> dictionary;
+    struct AliasEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+    };
+    std::unordered_map<QString, Source, AliasHash, AliasEqual> dictionary;
     // Template objects of the running report, detached again by EndRun.
     std::vector<TfrxComponent *> attachedTemplates;
     std::unordered_map<const TfrxReportPage *, int> sourceIndexOf;
@@ -194,9 +210,14 @@ struct TfrxPreviewPages::Private {
         return holder.get();
     }
 
-    const Source *sourceOf(const QString &alias) const {
-        auto it = dictionary.constFind(alias);
-        return it == dictionary.cend() ? nullptr : &it.value();
+    const Source *sourceOf(QStringView alias) const {
+        const auto *entry = aliasEntry(alias);
+        return entry ? &entry->second : nullptr;
+    }
+    // The alias as the dictionary holds it, with its source.
+    const std::pair<const QString, Source> *aliasEntry(QStringView alias) const {
+        auto it = dictionary.find(alias);
+        return it == dictionary.end() ? nullptr : &*it;
     }
 
     bool isBandClass(const QString &className) {
@@ -222,6 +243,13 @@ struct TfrxPreviewPages::Private {
     }
 
     void clearCache() { cache.clear(); }
+
+    // Rebuilding pages as objects (preview_pages.cpp). A placed object under its parent from its
+    // node's name and attribute text, null for a class this engine does not know.
+    TfrxComponent *placeObject(TfrxComponent *parent, QStringView name, QStringView text);
+    // The page object with its source page's properties and its node's own.
+    std::unique_ptr<TfrxReportPage> startPage(const QString &name, const QString &text);
+    class PageTextBuilder;
 
     void dropCached(int index) {
         for (auto it = cache.begin(); it != cache.end(); ++it)

@@ -75,7 +75,7 @@ void TfrxPreviewPagesWriter::AddSourcePage(TfrxReportPage *page) {
                 tc->OriginalComponent = cc;
                 cc->OriginalComponent = tc;
                 d()->attachedTemplates.push_back(tc);
-                d()->dictionary.insert(alias, TfrxPreviewPages::Private::Source::of(cc, pageIndex));
+                d()->dictionary.insert_or_assign(alias, TfrxPreviewPages::Private::Source::of(cc, pageIndex));
             }
             pair(tc, cc);
         }

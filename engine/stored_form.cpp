@@ -1077,8 +1077,8 @@ void TfrxReport::ReadNode(const TfrxXMLItem &Item) {
 
 // ---- class factory ---------------------------------------------------------------------
 
-TfrxComponent *frxCreateComponent(const QString &className, TfrxComponent *AParent) {
-    using Maker = TfrxComponent *(*)(TfrxComponent *);
+TfrxComponentMaker frxComponentMaker(const QString &className) {
+    using Maker = TfrxComponentMaker;
     static const std::pair<const char *, Maker> classes[] = {
 #define FRX_CLASS(c) {#c, [](TfrxComponent *p) -> TfrxComponent * { return new c(p); }}
         FRX_CLASS(TfrxMemoView), FRX_CLASS(TfrxSysMemoView), FRX_CLASS(TfrxLineView),
@@ -1095,6 +1095,11 @@ TfrxComponent *frxCreateComponent(const QString &className, TfrxComponent *APare
 #undef FRX_CLASS
     };
     for (const auto &[name, make] : classes)
-        if (className.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return make(AParent);
+        if (className.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return make;
     return nullptr;
+}
+
+TfrxComponent *frxCreateComponent(const QString &className, TfrxComponent *AParent) {
+    const TfrxComponentMaker make = frxComponentMaker(className);
+    return make ? make(AParent) : nullptr;
 }

@@ -9,8 +9,10 @@
 // --sintetica builds the comparison page of bench/pdf/README (17 rows of 16 framed cells in
 // Arial 9 with accents, a coloured heading strip, a footer) as prepared pages and exports those.
 #include "engine/bands.h"
+#include "engine/export_filter.h"
 #include "engine/pages.h"
 #include "engine/preview_pages.h"
+#include "engine/preview_pages_writer_p.h"
 #include "engine/report.h"
 #include "engine/views.h"
 #include "report/exportar_pdf.h"
@@ -97,14 +99,15 @@ void montarSintetica(TfrxReport &report, TfrxPreviewPages &pages, int quantas)
 
     static const char *const textos[] = {"PÃO FRANCÊS", "AÇÚCAR CRISTAL", "CAFÉ TORRADO E MOÍDO", "FEIJÃO CARIOCA",
                                          "LINGUIÇA TOSCANA", "MAÇÃ GALA", "SUCO DE LARANJA", "ÁGUA MINERAL"};
-    pages.BeginRun();
-    pages.AddSourcePage(page);
-    pages.BeginPass();
+    TfrxPreviewPagesWriter escritor(pages);
+    escritor.BeginRun();
+    escritor.AddSourcePage(page);
+    escritor.BeginPass();
     int produto = 1000;
     for (int p = 0; p < quantas; ++p) {
-        pages.AddPage(page);
+        escritor.AddPage(page);
         faixa->SetTop(0);
-        pages.AddObject(faixa);
+        escritor.AddObject(faixa);
         for (int r = 0; r < 17; ++r) {
             ++produto;
             for (int c = 0; c < 16; ++c) {
@@ -118,13 +121,13 @@ void montarSintetica(TfrxReport &report, TfrxPreviewPages &pages, int quantas)
                 celulas[std::size_t(c)]->SetText(t);
             }
             linha->SetTop(40 + r * 45);
-            pages.AddObject(linha);
+            escritor.AddObject(linha);
         }
         rodape->SetTop(830);
         numero->SetText(QStringLiteral("%1/%2").arg(p + 1).arg(quantas));
-        pages.AddObject(rodape);
+        escritor.AddObject(rodape);
     }
-    pages.EndRun();
+    escritor.EndRun();
 }
 
 } // namespace
@@ -185,7 +188,7 @@ int main(int argc, char **argv)
         filtro.FileName = saida;
         pages.ClearPageCache();
         const double t0 = segundosCpu();
-        if (!pages.Export(&filtro))
+        if (!frxExportPages(&pages, &filtro))
             return 1;
         cpu.push_back(segundosCpu() - t0);
         bytes = QFileInfo(saida).size();

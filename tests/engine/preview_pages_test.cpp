@@ -319,6 +319,42 @@ TEST(PreparedPages, SavedAndLoadedPagesAreTheSameAlsoAfterTheFileCache) {
     }
 }
 
+// Packed pages are rebuilt straight from their text, loaded ones from their nodes: both must
+// give the same objects, also for what only a file brings (a node of a class this engine does
+// not know, skipped with its children; a page stored whole; entities and blanks in the text).
+TEST(PreparedPages, PackedPagesRebuildAsTheirNodesDo) {
+    Fixture f;
+    TfrxPreviewPages reference(&f.report);
+    run(f, reference, 5, 3);
+    QByteArray file = saved(reference);
+    // Into the fourth page: an unknown class around a memo, and a memo with escaped text.
+    const QByteArray fourth = "<page0";
+    qsizetype at = -1;
+    for (int n = 0; n < 4; ++n) at = file.indexOf(fourth, at + 1);
+    ASSERT_GT(at, 0);
+    const qsizetype inside = file.indexOf('>', at) + 1;
+    file.insert(inside, QByteArray("<TfrxDesignerOnly  Left=\"3\" ><TfrxMemoView Text=\"perdido\"/></TfrxDesignerOnly>"
+                                   "<TfrxMemoView  Left = \"5\"   Text=\"a &#38; b&#13;&#10;&#60;c&#62;\"  />"));
+    // The fifth page stored whole, as a page replaced in the preview is.
+    {
+        Fixture g;
+        TfrxPreviewPages whole(&g.report);
+        load(whole, file);
+        whole.ReplacePage(4, whole.GetPage(1));
+        file = saved(whole);
+    }
+
+    Fixture a, b;
+    TfrxPreviewPages nodes(&a.report), packed(&b.report);
+    load(nodes, file, false);
+    load(packed, file, true);
+    const QStringList expected = objectsOf(nodes);
+    EXPECT_EQ(objectsOf(packed), expected);
+    EXPECT_TRUE(expected.join('\n').contains("Left=\"5\" Memo.UTF8=\"a &#38; b&#13;&#10;&#60;c&#62;\""));
+    EXPECT_FALSE(expected.join('\n').contains("perdido"));
+    EXPECT_EQ(packed.Dump(), nodes.Dump());
+}
+
 TEST(PreparedPages, DamagedFileRaisesAndKeepsThePagesThere) {
     Fixture f;
     TfrxPreviewPages pages(&f.report);
