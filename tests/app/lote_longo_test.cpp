@@ -95,11 +95,9 @@ TEST_F(ComandoLongo, ParaNoPassoCertoSemDeixarRestos)
         EXPECT_EQ(fixtures::conteudoDe(pasta.filePath("p.xlsx")), "planilha anterior");
         EXPECT_EQ(fixtures::conteudoDe(pasta.filePath("r.pdf")), "PDF anterior");
     }
-    // No temporary file, no prepared report of a stopped run; the pages already drawn of the
-    // stopped --png are whole images, no temporary one beside them.
-    EXPECT_EQ(fixtures::entradasDe(pasta.path()), QStringList({"p.xlsx", "png", "r.pdf"}));
-    for (const QString &pagina : fixtures::entradasDe(pasta.filePath("png")))
-        EXPECT_TRUE(pagina.endsWith(".png")) << pagina.toStdString();
+    // No temporary file, no prepared report of a stopped run, and nothing of the stopped --png:
+    // its pages take the folder's place only once all are written.
+    EXPECT_EQ(fixtures::entradasDe(pasta.path()), QStringList({"p.xlsx", "r.pdf"}));
 }
 
 // Offscreen, the window ignored SIGTERM and stayed open on a connection the engine had shut.
