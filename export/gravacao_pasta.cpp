@@ -2,11 +2,11 @@
 
 #include "export/arquivo_por_descritor.h"
 #include "export/caminho_local.h"
+#include "export/nome_temporario.h"
 #include "platform/erro/motivo_sistema.h"
 #include "platform/erro/sem_mensagens_de_biblioteca.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
@@ -116,21 +116,8 @@ GravacaoDePasta::GravacaoDePasta(const QString &pasta, std::function<bool(const 
         throw Erro(QStringLiteral("Não foi possível criar a pasta \"%1\". Nada foi gravado.\nMotivo: %2")
                        .arg(exibida, motivoDoSistema(errno)));
 
-    static const char letras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    int numero = 0;
-    for (int tentativa = 0; tentativa < 100; ++tentativa) {
-        QByteArray nome(".qv");
-        for (int i = 0; i < 6; ++i)
-            nome += letras[QRandomGenerator::global()->bounded(int(sizeof letras - 1))];
-        nome += ".tmp";
-        if (::mkdirat(e.pai, nome.constData(), 0700) == 0) {
-            e.nomeNova = nome;
-            break;
-        }
-        numero = errno;
-        if (numero != EEXIST)
-            break;
-    }
+    e.nomeNova = criarComNomeTemporario([&e](const char *nome) { return ::mkdirat(e.pai, nome, 0700) == 0; });
+    int numero = errno;
     if (e.nomeNova.isEmpty() || (e.nova = ::openat(e.pai, e.nomeNova.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)) < 0) {
         if (e.nomeNova.isEmpty() == false)
             numero = errno, ::unlinkat(e.pai, e.nomeNova.constData(), AT_REMOVEDIR);

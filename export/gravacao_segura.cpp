@@ -2,11 +2,11 @@
 
 #include "export/arquivo_por_descritor.h"
 #include "export/caminho_local.h"
+#include "export/nome_temporario.h"
 #include "platform/erro/motivo_sistema.h"
 
 #include <QDir>
 #include <QIODevice>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <climits>
@@ -69,18 +69,10 @@ GravacaoSegura::GravacaoSegura(const QString &destino, const QString &oQue)
                        .arg(pastaExibida, motivoDoSistema(numero)));
     }
 
-    static const char letras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (int tentativa = 0; e.descritor < 0 && tentativa < 100; ++tentativa) {
-        QByteArray nome(".qv");
-        for (int i = 0; i < 6; ++i)
-            nome += letras[QRandomGenerator::global()->bounded(int(sizeof letras - 1))];
-        nome += ".tmp";
-        e.descritor = ::openat(e.pasta, nome.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (e.descritor >= 0)
-            e.nomeTemporario = nome;
-        else if (errno != EEXIST)
-            break;
-    }
+    e.nomeTemporario = criarComNomeTemporario([&e](const char *nome) {
+        e.descritor = ::openat(e.pasta, nome, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return e.descritor >= 0;
+    });
     if (e.descritor < 0) {
         const int numero = errno;
         ::close(e.pasta);
