@@ -6,13 +6,16 @@
 // process's CPU time is the engine's work plus the reading; on a shared machine it is the steadier
 // figure of the two. CONSULTA is a catalogue name (qryListagem ...) or "piso":
 // one count over the four joins with the tax-profile exclusion, the least work any rule statement
-// must do. Each statement runs in a process of its own so that the peak memory is its own.
+// must do; or "leitura": what an output reads, the snapshot's branch and listing (made by the
+// program where the columns allow); or a FILE.sql of one's own. Each statement runs in a process of its own so that the peak memory is its own.
 #include "checks/catalogo.h"
 #include "checks/esquema.h"
+#include "checks/saida.h"
 #include "platform/firebird/BancoFirebird.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
@@ -39,7 +42,17 @@ int main(int argc, char **argv) {
         else if (args[i] == QLatin1String("--repeticoes") && i + 1 < args.size()) repeticoes = args[++i].toInt();
         else if (args[i] == QLatin1String("--filial") && i + 1 < args.size()) filial = args[++i];
     }
-    const QString sql = nome == QLatin1String("piso") ? sqlPisoContagem(Variante::TodosProdutos) : sqlConsulta(nome, forma);
+    QString sql;
+    if (nome == QLatin1String("piso")) {
+        sql = sqlPisoContagem(Variante::TodosProdutos);
+    } else if (nome.endsWith(QLatin1String(".sql"))) {  // a statement of one's own, to try a variant
+        QFile arquivo(nome);
+        if (!arquivo.open(QIODevice::ReadOnly)) return 2;
+        sql = QString::fromUtf8(arquivo.readAll()).trimmed();
+        if (sql.endsWith(';')) sql.chop(1);
+    } else if (nome != QLatin1String("leitura")) {
+        sql = sqlConsulta(nome, forma);
+    }
     if (soSql) {
         // The statement as isql takes it (branch code in place of the parameter), for plans and
         // statistics; the database argument is ignored.
@@ -67,14 +80,24 @@ int main(int argc, char **argv) {
             QElapsedTimer relogio;
             relogio.start();
             const double cpuInicio = cpu();
-            abrirComFilial(consulta, filial);
             linhas = 0;
-            const int campos = consulta.numeroCampos();
-            for (; !consulta.fim(); consulta.proximo()) {
-                for (int c = 0; c < campos; ++c) caracteres += consulta.texto(c).size();
-                ++linhas;
+            auto ler = [&](firebird::Consulta &q) {
+                const int campos = q.numeroCampos();
+                for (; !q.fim(); q.proximo()) {
+                    for (int c = 0; c < campos; ++c) caracteres += q.texto(c).size();
+                    ++linhas;
+                }
+                q.fechar();
+            };
+            if (nome == QLatin1String("leitura")) {
+                PedidoVerificacao pedido;
+                pedido.filial = filial;
+                LeituraSaida leitura(conexao, pedido);
+                ler(leitura.listagem());
+            } else {
+                abrirComFilial(consulta, filial);
+                ler(consulta);
             }
-            consulta.fechar();
             tempos.push_back(relogio.nsecsElapsed() / 1e9);
             temposCpu.push_back(cpu() - cpuInicio);
         }

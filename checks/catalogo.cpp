@@ -414,6 +414,20 @@ QString sqlConsulta(const QString &nome, Forma forma) {
 
 QString sqlConsulta(const QString &nome) { return sqlConsulta(nome, Forma::Programa); }
 
+const QStringList &colunasLidas() { return colunasBrutas(); }
+
+QString sqlLinhasJuntadas(Variante variante) {
+    QString onde = QStringLiteral(" where ") + exclusaoPrograma;
+    if (variante == Variante::ProdutosAtivos) onde += QStringLiteral(" and ") + condicaoAtivos;
+    return QStringLiteral("select ") + colunasBrutas().join(QStringLiteral(", ")) + ' ' + juncoes + onde;
+}
+
+QString sqlAliquotasDaFilial() {
+    return QStringLiteral(
+        "select estados.aliqicm from estados where estados.estado in (select filiais.estado from filiais "
+        "where filiais.estado = estados.estado and filiais.codempresa = :pCODEMPRESA)");
+}
+
 QString sqlPisoContagem(Variante variante) {
     QString onde = QStringLiteral(" where ") + exclusao;
     if (variante == Variante::ProdutosAtivos) onde += QStringLiteral(" and ") + condicaoAtivos;

@@ -36,6 +36,14 @@ QString nomeListagem(Variante variante);
 QString nomeContaOcorrencias(Variante variante);
 QString nomeTotal(Variante variante);
 
+// The listing as the program makes it where the database's columns allow (listagem_programa.h):
+// the joined rows of the variant under the tax-profile exclusion, each with the columns any rule
+// tests or shows, in the order of colunasLidas(); and the rates of the branch's state, the set
+// rule 9 compares with.
+const QStringList &colunasLidas();  // "produto.codprod", "produto.descricao", ...
+QString sqlLinhasJuntadas(Variante variante);
+QString sqlAliquotasDaFilial();
+
 // One plain pass over the four joins with the tax-profile exclusion: the least work any rule
 // statement must do. Used by the benchmark as its yardstick.
 QString sqlPisoContagem(Variante variante);

@@ -1,6 +1,7 @@
 #include "checks/saida.h"
 
 #include "checks/esquema.h"
+#include "checks/listagem_programa.h"
 
 namespace verificacoes {
 
@@ -78,6 +79,11 @@ LeituraSaida::LeituraSaida(firebird::Conexao &conexao, const PedidoVerificacao &
       listagem_(sqlConsulta(nomeListagem(pedido.variante()))) {
     listagem_.setConexao(&conexao);
     listagem_.setTransacao(&instantaneo_);
+    if (auto linhas = lerListagemNoPrograma(conexao, instantaneo_, pedido.variante(), filial_.codigo, pedido.aposBuscar)) {
+        listagem_.abrirSobre(std::move(linhas));
+        return;
+    }
+    if (pedido.aposBuscar) listagem_.setAposBuscar(pedido.aposBuscar);
     abrirComFilial(listagem_, filial_.codigo);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/firebird/BancoFirebird.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,9 @@ firebird::Linhas lerFiliais(firebird::Conexao &conexao);
 struct PedidoVerificacao {
     std::optional<QString> filial;
     bool ativos = false;
+    // Called after each fetch of the statement that reads the catalogue's rows, with the rows
+    // fetched so far: where a test acts between two fetches of the one read.
+    std::function<void(int linhas)> aposBuscar;
 
     Variante variante() const { return ativos ? Variante::ProdutosAtivos : Variante::TodosProdutos; }
 };

@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace firebird {
@@ -101,6 +103,21 @@ private:
     std::unique_ptr<Estado> estado_;
 };
 
+// Rows the program makes itself from what it read, offered through a Consulta so that every
+// reader of a statement's rows (a listing's text, the workbook, the report's cursor) reads them
+// alike. Text fields only, in WIN1252 as the wire carries them; shared, so that a query opened
+// again over them reads them again from the first.
+class LinhasProntas {
+public:
+    virtual ~LinhasProntas() = default;
+    virtual QStringList campos() const = 0;
+    virtual std::size_t quantidade() const = 0;
+    // One field of one row; nullopt for NULL. The view lives as long as this object.
+    virtual std::optional<std::string_view> valor(std::size_t linha, int campo) const = 0;
+    // The width of a field in bytes, at least the longest of its values.
+    virtual int largura(int campo) const = 0;
+};
+
 // One fixed statement with named parameters (":pCODEMPRESA") bound as text. Fields are found by
 // name without regard to case; a NULL reads as "" and as 0.
 class Consulta {
@@ -128,6 +145,9 @@ public:
     void setParametro(const QString &nome, const QString &valor);  // name without ':', any case
 
     void abrir();   // runs the statement and stands on the first row; no effect when open
+    // Opens over rows the program made instead of a statement, standing on the first; the next
+    // setSql returns the query to statements.
+    void abrirSobre(std::shared_ptr<const LinhasProntas> linhas);
     void fechar();
     bool aberta() const;
 
@@ -145,10 +165,21 @@ public:
     QString texto(int indice) const;
     bool nulo(int indice) const;
 
+    // The current row's fields as the engine delivered them, unconverted, for a program that
+    // decides on the rows itself exactly as the database would. The field's kind and scale are
+    // those of the result, fixed once the query is open.
+    enum class Tipo { Texto, TextoFixo, Inteiro, Outro };  // VARCHAR, CHAR, SMALLINT..BIGINT
+    Tipo tipo(int indice) const;
+    int escala(int indice) const;                  // an exact number's, 0 or negative
+    std::string_view bytes(int indice) const;      // text: WIN1252, a CHAR with its pad
+    qint64 inteiroSemEscala(int indice) const;     // Inteiro: 1250 for 12.50 at scale -2
+
     struct Estado;
     Estado &estado() const;
 
 private:
+    void iniciarLeitura();  // stands on the first row of a cursor just opened
+
     std::unique_ptr<Estado> estado_;
 };
 

@@ -135,6 +135,8 @@ struct Consulta::Estado {
     QHash<QString, int> indicePorNome;  // upper-case name -> first field of that name
 
     Firebird::IResultSet *cursor = nullptr;
+    std::shared_ptr<const LinhasProntas> prontas;  // rows made by the program, instead of a cursor
+    std::size_t proximaPronta = 0;
     bool aberta = false;
     bool fim = true;
     bool temLinha = false;  // at the end the last row stays readable, as the caller's loops expect
@@ -150,6 +152,7 @@ struct Consulta::Estado {
     void liberarComando();  // the prepared statement belongs to one attachment
     void fecharCursor();
     bool buscar(std::vector<unsigned char> &destino);
+    void montarPronta(std::vector<unsigned char> &destino);
     const Campo &campo(int indice) const;
     QString textoDe(const Campo &c) const;
 };

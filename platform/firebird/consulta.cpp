@@ -63,6 +63,7 @@ void Consulta::Estado::fecharCursor() {
 
 void Consulta::Estado::liberarComando() {
     fecharCursor();
+    prontas.reset();
     liberar(comando);
     liberar(saida);
     campos.clear();
@@ -98,14 +99,40 @@ void Consulta::Estado::preparar(ITransaction *t) {
     entrada.preparar(unsigned(posicional.posicoes.size()));
 }
 
+void Consulta::Estado::montarPronta(std::vector<unsigned char> &destino) {
+    destino.assign(linha.size(), 0);
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+        const Campo &c = campos[i];
+        const auto v = prontas->valor(proximaPronta, int(i));
+        const ISC_SHORT nulo = v ? 0 : -1;
+        std::memcpy(destino.data() + c.deslocamentoNulo, &nulo, sizeof nulo);
+        if (!v)
+            continue;
+        if (v->size() > c.tamanho)
+            throw Erro(QStringLiteral("O valor do campo '%1' é mais largo que o campo.").arg(c.nome));
+        const ISC_USHORT n = ISC_USHORT(v->size());
+        std::memcpy(destino.data() + c.deslocamento, &n, sizeof n);
+        std::memcpy(destino.data() + c.deslocamento + sizeof n, v->data(), n);
+    }
+    ++proximaPronta;
+}
+
 bool Consulta::Estado::buscar(std::vector<unsigned char> &destino) {
-    if (esgotado || !cursor)
+    if (esgotado || (!cursor && !prontas))
         return false;
-    destino.resize(linha.size());
-    const int r = protegido([&] {
-        Status st;
-        return cursor->fetchNext(&st, destino.data());
-    });
+    int r = IStatus::RESULT_NO_DATA;
+    if (prontas) {
+        if (proximaPronta < prontas->quantidade()) {
+            montarPronta(destino);
+            r = IStatus::RESULT_OK;
+        }
+    } else {
+        destino.resize(linha.size());
+        r = protegido([&] {
+            Status st;
+            return cursor->fetchNext(&st, destino.data());
+        });
+    }
     if (r == IStatus::RESULT_OK) {
         ++buscadas;
         if (aposBuscar)
@@ -263,6 +290,11 @@ void Consulta::abrir() {
     Estado &e = *estado_;
     if (e.aberta)
         return;
+    if (e.prontas) {  // they were made once; nothing of the database is asked again
+        e.proximaPronta = 0;
+        iniciarLeitura();
+        return;
+    }
     if (!e.conexao)
         throw Erro(QStringLiteral("A consulta não tem conexão com o banco de dados."));
     Conexao::Estado &c = e.conexao->estado();
@@ -298,6 +330,11 @@ void Consulta::abrir() {
             e.cursor = e.comando->openCursor(&st, t, e.entrada.metadados(), e.entrada.buffer(), e.saida, 0);
         }
     });
+    iniciarLeitura();
+}
+
+void Consulta::iniciarLeitura() {
+    Estado &e = *estado_;
     e.aberta = true;
     ++e.aberturas;
     e.esgotado = false;
@@ -315,6 +352,32 @@ void Consulta::abrir() {
         e.fecharCursor();
         throw;
     }
+}
+
+void Consulta::abrirSobre(std::shared_ptr<const LinhasProntas> linhas) {
+    Estado &e = *estado_;
+    e.liberarComando();
+    // Laid out as a statement's message of nullable VARCHARs: the readers need not know.
+    const QStringList nomes = linhas->campos();
+    unsigned deslocamento = 0;
+    for (int i = 0; i < nomes.size(); ++i) {
+        Campo f;
+        f.nome = nomes[i];
+        f.tipo = SQL_VARYING;
+        f.charset = charsetWin1252;
+        f.tamanho = unsigned(std::max(linhas->largura(i), 1));
+        f.deslocamento = deslocamento;
+        deslocamento += (sizeof(ISC_USHORT) + f.tamanho + 1) & ~1u;
+        f.deslocamentoNulo = deslocamento;
+        deslocamento += sizeof(ISC_SHORT);
+        const QString chave = f.nome.toUpper();
+        if (!e.indicePorNome.contains(chave))
+            e.indicePorNome.insert(chave, int(e.campos.size()));
+        e.campos.push_back(f);
+    }
+    e.linha.assign(deslocamento, 0);
+    e.prontas = std::move(linhas);
+    abrir();
 }
 
 void Consulta::fechar() { estado_->fecharCursor(); }
@@ -391,6 +454,44 @@ bool Consulta::nulo(const QString &nome) const { return nulo(indiceExigido(*this
 QString Consulta::texto(int indice) const { return estado_->textoDe(estado_->campo(indice)); }
 
 QString Consulta::texto(const QString &nome) const { return texto(indiceExigido(*this, nome)); }
+
+Consulta::Tipo Consulta::tipo(int indice) const {
+    switch (estado_->campo(indice).tipo) {
+    case SQL_VARYING: return Tipo::Texto;
+    case SQL_TEXT: return Tipo::TextoFixo;
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: return Tipo::Inteiro;
+    default: return Tipo::Outro;
+    }
+}
+
+int Consulta::escala(int indice) const { return estado_->campo(indice).escala; }
+
+std::string_view Consulta::bytes(int indice) const {
+    const Campo &c = estado_->campo(indice);
+    const unsigned char *p = estado_->linha.data() + c.deslocamento;
+    if (!estado_->temLinha || nuloCampo(c, estado_->linha.data()))
+        return {};
+    if (c.tipo == SQL_VARYING)
+        return {reinterpret_cast<const char *>(p + 2), ler<ISC_USHORT>(p)};
+    if (c.tipo == SQL_TEXT)
+        return {reinterpret_cast<const char *>(p), c.tamanho};
+    throw Erro(QStringLiteral("O campo '%1' não é de texto.").arg(c.nome));
+}
+
+qint64 Consulta::inteiroSemEscala(int indice) const {
+    const Campo &c = estado_->campo(indice);
+    const unsigned char *p = estado_->linha.data() + c.deslocamento;
+    if (!estado_->temLinha || nuloCampo(c, estado_->linha.data()))
+        return 0;
+    switch (c.tipo) {
+    case SQL_SHORT: return ler<ISC_SHORT>(p);
+    case SQL_LONG: return ler<ISC_LONG>(p);
+    case SQL_INT64: return ler<ISC_INT64>(p);
+    default: throw Erro(QStringLiteral("O campo '%1' não é um número exato.").arg(c.nome));
+    }
+}
 
 qint64 Consulta::inteiro(const QString &nome) const {
     const int i = indiceExigido(*this, nome);

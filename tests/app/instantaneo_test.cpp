@@ -1,7 +1,7 @@
-// What one output reads describes one moment. The ERP keeps writing while the listing is read
-// (here: a second connection commits between the listing's first and last fetch, through the
-// query's fetch hook); the workbook's summary and the report's count table still count exactly
-// the rows shown above them. And a listing without rows has no count rows and no total in both.
+// What one output reads describes one moment. The ERP keeps writing while the catalogue is read
+// (here: a second connection commits between the first and last fetch of its rows, through the
+// reading's fetch hook); the workbook's summary and the report's count table still count
+// exactly the rows shown above them. And a listing without rows has no count rows and no total in both.
 #include "app/dados_relatorio.h"
 #include "checks/saida.h"
 #include "engine/pages.h"
@@ -49,8 +49,10 @@ protected:
 
     // After the listing's second fetch the ERP mends 20 of the 60 products and registers 30 new
     // ones with a rate that is wrong in SP, each change committed at once.
-    void escreverDuranteALeitura(verificacoes::LeituraSaida &leitura) {
-        leitura.listagem().setAposBuscar([this](int linhas) {
+    verificacoes::PedidoVerificacao escrevendoDuranteALeitura() {
+        verificacoes::PedidoVerificacao pedido;
+        pedido.filial = QStringLiteral("1");
+        pedido.aposBuscar = [this](int linhas) {
             if (linhas != 2 || escritas > 0)
                 return;
             ++escritas;
@@ -62,7 +64,8 @@ protected:
                 novos.push_back(p);
             }
             banco.inserir(QStringLiteral("produto"), novos);
-        });
+        };
+        return pedido;
     }
 
     // What the catalogue's total statement says now, in a transaction of its own.
@@ -89,8 +92,7 @@ TEST_F(Instantaneo, PlanilhaContaAsLinhasQueMostra) {
     QTemporaryDir pasta;
     const QString arquivo = pasta.filePath(QStringLiteral("p.xlsx"));
     {
-        verificacoes::LeituraSaida leitura(conexao, filial1());
-        escreverDuranteALeitura(leitura);
+        verificacoes::LeituraSaida leitura(conexao, escrevendoDuranteALeitura());
         FonteListagem fonte(leitura.listagem());
         EXPECT_EQ(fonte.totalOcorrencias(), 60);  // the gauge's maximum
         ASSERT_EQ(GravarPlanilhaInconsistencias(fonte, arquivo), ResultadoPlanilha::Gravada);
@@ -122,8 +124,7 @@ QStringList textos(TfrxPreviewPages &paginas) {
 }
 
 TEST_F(Instantaneo, RelatorioContaAsLinhasQueMostra) {
-    verificacoes::LeituraSaida leitura(conexao, filial1());
-    escreverDuranteALeitura(leitura);
+    verificacoes::LeituraSaida leitura(conexao, escrevendoDuranteALeitura());
     DadosRelatorio dados(leitura);
     TRelatorioListagem relatorio;
     dados.ligar(relatorio);
@@ -147,8 +148,7 @@ TEST_F(Instantaneo, RelatorioContaAsLinhasQueMostra) {
 // The report's cursor reads its query again when asked to (a dataset closed and opened between
 // two runs): in the output's snapshot the second read gives the rows of the first.
 TEST_F(Instantaneo, LerDeNovoDaAsMesmasLinhas) {
-    verificacoes::LeituraSaida leitura(conexao, filial1());
-    escreverDuranteALeitura(leitura);
+    verificacoes::LeituraSaida leitura(conexao, escrevendoDuranteALeitura());
     firebird::CursorConsulta cursor(leitura.listagem());
     EXPECT_EQ(cursor.RecordCount(), 60);
     ASSERT_EQ(escritas, 1);

@@ -4,6 +4,7 @@
 // of a tax profile, inactive products, references to missing rows, and branches whose state has
 // no rate, one rate or (schema without the state key) several.
 #include "checks/catalogo.h"
+#include "checks/listagem_programa.h"
 #include "checks/saida.h"
 #include "tests/checks/apoio.h"
 #include "tests/fixtures/BancoTemporario.h"
@@ -38,7 +39,7 @@ const std::vector<QString> csts{N, "", "000", "010", "020", "030", "040", "041",
 const std::vector<QString> csosns{N, "", "101", "102", "103", "201", "202", "203", "300", "400", "500",
                                   "900", "0500", "1101", "50", "5"};
 const std::vector<QString> bases{N, "0", "0", "50", "61.1111", "99.9999", "100", "100", "100", "100.0001", "120",
-                                 "150", "-5"};
+                                 "150", "-5", "12.3455", "-0.0004", "-7.0005"};
 const std::vector<QString> aliquotas{N, "0", "7", "12", "17", "18", "18", "19.5", "20", "20.5", "25"};
 const std::vector<QString> flags{N, "S", "N", "S", "N", "s", "X"};
 const std::vector<QString> cests{N, "", "", "0100100", " "};
@@ -92,12 +93,48 @@ void preencher(fixtures::BancoTemporario &banco, unsigned semente, int produtos,
     banco.inserir("perfilimposto_itens", {"codperfil", "codprod"}, perfil);
 }
 
+// The ERP's column types are its own. The program decides the rules itself only on the kinds
+// of column it compares exactly as the engine does, and runs the statement on any other.
+enum class Esquema {
+    Padrao,        // VARCHAR codes, NUMERIC(15,4) bases and rates
+    Variado,       // CHAR codes and description (the pad shows), bases and rates of other scales
+    SemDecisao,    // a DOUBLE PRECISION rate and a case-insensitive code column
+};
+
+void redefinir(fixtures::BancoTemporario &banco, const QString &tabela, const QString &coluna, const QString &tipo) {
+    banco.executar(QString("alter table %1 drop %2").arg(tabela, coluna));
+    banco.executar(QString("alter table %1 add %2 %3").arg(tabela, coluna, tipo));
+}
+
+void aplicar(fixtures::BancoTemporario &banco, Esquema esquema) {
+    if (esquema == Esquema::Variado) {
+        for (const char *slot : {"00", "01", "02", "03"})
+            redefinir(banco, "produto", QString("codtribut") + slot, "char(4)");
+        banco.executar("drop index ix_produto_descricao");
+        redefinir(banco, "produto", "descricao", "char(24)");
+        redefinir(banco, "produto", "codcest", "char(9)");
+        redefinir(banco, "produto", "substrib", "varchar(2)");
+        redefinir(banco, "produto", "baseicmsreg01", "numeric(9,2)");
+        redefinir(banco, "produto", "baseicmsreg02", "integer");
+        redefinir(banco, "produto", "baseicmsreg03", "numeric(18,6)");
+        redefinir(banco, "produto", "aliqicmspdv", "decimal(9,3)");
+        redefinir(banco, "csosn_prod", "codcsosn", "char(5)");
+        redefinir(banco, "clasfisc", "codigoncm", "char(10)");
+        redefinir(banco, "gruprod", "descricao", "char(20)");
+        redefinir(banco, "estados", "aliqicm", "numeric(9,2)");
+    } else if (esquema == Esquema::SemDecisao) {
+        redefinir(banco, "produto", "aliqicmsreg00", "double precision");
+        redefinir(banco, "produto", "codtribut01", "varchar(4) collate win_ptbr");
+    }
+}
+
 struct Configuracao {
     const char *nome;
     unsigned primeiraSemente;
     int sementes;
     int produtos;
     bool variasAliquotasPorEstado;
+    Esquema esquema = Esquema::Padrao;
 };
 
 class Equivalencia : public ::testing::TestWithParam<Configuracao> {};
@@ -107,20 +144,24 @@ TEST_P(Equivalencia, ProgramaIgualAReferenciaEmTodasAsFiliaisEVariantes) {
     for (unsigned semente = c.primeiraSemente; semente < c.primeiraSemente + c.sementes; ++semente) {
         SCOPED_TRACE(QString("semente %1").arg(semente).toStdString());
         fixtures::BancoTemporario banco;
+        aplicar(banco, c.esquema);
         preencher(banco, semente, c.produtos, c.variasAliquotasPorEstado);
         firebird::Conexao conexao;
         conexao.abrir(banco.parametrosLeitura());
+        // Otherwise the listing an output reads would be the statement's, proven below anyway.
+        EXPECT_EQ(colunasDecidiveisNoPrograma(conexao), c.esquema != Esquema::SemDecisao);
         // Each statement prepared once per catalogue and re-run per branch, as the window does.
         struct Par {
             const char *nome;
             std::unique_ptr<firebird::Consulta> referencia, programa;
             bool listagem;
+            Variante variante;
         };
         std::vector<Par> pares;
         for (Variante v : {Variante::TodosProdutos, Variante::ProdutosAtivos}) {
             auto par = [&](const char *nome, QString (*sql)(Variante, Forma), bool listagem) {
                 Par p{nome, std::make_unique<firebird::Consulta>(sql(v, Forma::Referencia)),
-                      std::make_unique<firebird::Consulta>(sql(v, Forma::Programa)), listagem};
+                      std::make_unique<firebird::Consulta>(sql(v, Forma::Programa)), listagem, v};
                 p.referencia->setConexao(&conexao);
                 p.programa->setConexao(&conexao);
                 pares.push_back(std::move(p));
@@ -144,6 +185,12 @@ TEST_P(Equivalencia, ProgramaIgualAReferenciaEmTodasAsFiliaisEVariantes) {
                     p.listagem ? teste::diferencaListagem(ref, prog) : teste::diferencaExata(ref, prog);
                 EXPECT_EQ(diferenca.toStdString(), "");
                 if (p.listagem) {
+                    // What an output reads: the rows decided by the program where it can.
+                    PedidoVerificacao pedido;
+                    pedido.filial = filial;
+                    pedido.ativos = p.variante == Variante::ProdutosAtivos;
+                    LeituraSaida leitura(conexao, pedido);
+                    EXPECT_EQ(teste::diferencaListagem(ref, teste::executar(leitura.listagem(), filial)).toStdString(), "");
                     linhasVistas += int(ref.linhas.size());
                     derivada = {};
                     for (const QStringList &linha : prog.linhas) derivada.contar(linha[0]);
@@ -166,7 +213,9 @@ TEST_P(Equivalencia, ProgramaIgualAReferenciaEmTodasAsFiliaisEVariantes) {
 INSTANTIATE_TEST_SUITE_P(
     CatalogosSorteados, Equivalencia,
     ::testing::Values(Configuracao{"um_estado_uma_aliquota", 1, 6, 70, false},
-                      Configuracao{"estados_com_varias_aliquotas", 101, 2, 70, true}),
+                      Configuracao{"estados_com_varias_aliquotas", 101, 2, 70, true},
+                      Configuracao{"colunas_de_outros_tipos", 201, 3, 70, true, Esquema::Variado},
+                      Configuracao{"colunas_que_o_programa_nao_decide", 301, 1, 70, false, Esquema::SemDecisao}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 // Where the engine could itself tell the two forms apart: a catalogue whose only products are

@@ -1,0 +1,412 @@
+#include "checks/listagem_programa.h"
+
+#include "checks/avaliacao_p.h"
+#include "checks/esquema.h"
+#include "checks/regras.h"
+#include "platform/firebird/win1252.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace verificacoes {
+namespace {
+
+using interno::Decimal;
+using interno::semBrancosFinais;
+
+// The columns of sqlLinhasJuntadas, in colunasLidas() order.
+enum Coluna {
+    CodProd, Descricao, Grupo, Subgrupo, Cst00, Cst01, Cst02, Cst03, Csosn, TipoPessoa,
+    Base00, Base01, Base02, Base03, Aliquota, AliquotaPdv, Cest, StEntrada, StSaida, Ncm,
+    NumeroDeColunas
+};
+
+// What the program keeps of an offending row: the texts the listing may show, as the database
+// would deliver them (WIN1252), and the CSOSN row's kind of person, which orders ties.
+enum Guardado {
+    GProduto, GGrupo, GSubgrupo, GCst00, GCst01, GCst02, GCst03, GCsosn, GCest, GNcm,
+    GBase00, GBase01, GBase02, GBase03, GAliquota, GAliquotaPdv, GStEntrada, GStSaida, GTipoPessoa,
+    NumeroDeGuardados
+};
+
+enum class Tipo { TextoComparado, TextoMostrado, Numero, Codigo };
+
+Tipo tipoDe(int coluna) {
+    switch (coluna) {
+    case CodProd: return Tipo::Codigo;
+    case Grupo:
+    case Subgrupo: return Tipo::TextoMostrado;
+    case Base00: case Base01: case Base02: case Base03: case Aliquota: case AliquotaPdv: return Tipo::Numero;
+    default: return Tipo::TextoComparado;
+    }
+}
+
+// round(x,3) turned into text as the listing's union does: three decimals, halves away from
+// zero, no sign on a zero.
+std::string textoArredondado(const Decimal &d) {
+    __int128 v = d.valor;
+    if (d.escala >= -3) {
+        for (int i = d.escala; i > -3; --i) v *= 10;
+    } else {
+        __int128 divisor = 1;
+        for (int i = d.escala; i < -3; ++i) divisor *= 10;
+        const bool negativo = v < 0;
+        __int128 m = negativo ? -v : v;
+        m = (m + divisor / 2) / divisor;
+        v = negativo ? -m : m;
+    }
+    const bool negativo = v < 0;
+    __int128 m = negativo ? -v : v;
+    std::string digitos;
+    do {
+        digitos.insert(digitos.begin(), char('0' + int(m % 10)));
+        m /= 10;
+    } while (m > 0);
+    while (digitos.size() < 4) digitos.insert(digitos.begin(), '0');
+    digitos.insert(digitos.size() - 3, 1, '.');
+    return negativo ? '-' + digitos : digitos;
+}
+
+// Strings compared as the binary collations compare them: the shorter as if padded with blanks.
+int compararComBrancos(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    if (const int c = std::memcmp(a.data(), b.data(), n); c != 0) return c;
+    const std::string_view resto = a.size() > n ? a.substr(n) : b.substr(n);
+    const int sinal = a.size() > n ? 1 : -1;
+    for (const char ch : resto)
+        if (ch != ' ') return static_cast<unsigned char>(ch) < static_cast<unsigned char>(' ') ? -sinal : sinal;
+    return 0;
+}
+
+class ListagemPronta final : public firebird::LinhasProntas {
+public:
+    ListagemPronta() {
+        for (const Regra &r : regras()) descricoes_[size_t(r.numero - 1)] = firebird::paraWin1252(r.descricao).toStdString();
+        larguras_.fill(0);
+        for (const std::string &d : descricoes_) larguras_[0] = std::max(larguras_[0], int(d.size()));
+    }
+
+    // Keeps one offending row's texts; returns its index.
+    uint32_t guardar(const std::array<std::optional<std::string_view>, NumeroDeGuardados> &campos) {
+        Linha linha;
+        linha.inicio = uint32_t(dados_.size());
+        for (size_t i = 0; i < campos.size(); ++i) {
+            if (!campos[i]) {
+                linha.tamanho[i] = -1;
+                continue;
+            }
+            linha.tamanho[i] = int16_t(campos[i]->size());
+            dados_.append(*campos[i]);
+            larguraGuardada_[i] = std::max(larguraGuardada_[i], int(campos[i]->size()));
+        }
+        linhas_.push_back(linha);
+        return uint32_t(linhas_.size() - 1);
+    }
+
+    void ocorrencia(uint32_t linha, int regra, int8_t slotBase) { ocorrencias_.push_back({linha, uint8_t(regra), slotBase}); }
+
+    // "order by 1,2" (description, product), then the CSOSN row's kind of person, then the
+    // order read: one rule's rows of one product come in the same order every time.
+    void ordenar() {
+        std::array<int, 15> posicao{};
+        std::array<int, 15> ordem{};
+        for (int i = 0; i < 15; ++i) ordem[size_t(i)] = i;
+        std::sort(ordem.begin(), ordem.end(),
+                  [&](int a, int b) { return compararComBrancos(descricoes_[size_t(a)], descricoes_[size_t(b)]) < 0; });
+        for (int i = 0; i < 15; ++i) posicao[size_t(ordem[size_t(i)])] = i;
+        auto comparar = [&](const std::optional<std::string_view> &a, const std::optional<std::string_view> &b) {
+            if (!a || !b) return int(bool(a)) - int(bool(b));  // nulls first
+            return compararComBrancos(*a, *b);
+        };
+        std::stable_sort(ocorrencias_.begin(), ocorrencias_.end(), [&](const Ocorrencia &a, const Ocorrencia &b) {
+            if (a.regra != b.regra) return posicao[a.regra] < posicao[b.regra];
+            if (a.linha == b.linha) return false;
+            if (const int c = comparar(guardado(a.linha, GProduto), guardado(b.linha, GProduto)); c != 0) return c < 0;
+            return comparar(guardado(a.linha, GTipoPessoa), guardado(b.linha, GTipoPessoa)) < 0;
+        });
+    }
+
+    QStringList campos() const override { return colunasListagem(); }
+    std::size_t quantidade() const override { return ocorrencias_.size(); }
+
+    std::optional<std::string_view> valor(std::size_t indice, int campo) const override {
+        static constexpr std::string_view vazio;
+        const Ocorrencia &o = ocorrencias_[indice];
+        const Regra &r = regras()[o.regra];
+        switch (campo) {
+        case 0: return descricoes_[o.regra];
+        case 1: return guardado(o.linha, GProduto);
+        case 2: return guardado(o.linha, GGrupo);
+        case 3: return guardado(o.linha, GSubgrupo);
+        case 4: case 5: case 6: case 7:
+            return r.mostraSlots ? guardado(o.linha, Guardado(GCst00 + campo - 4)) : vazio;
+        case 8: return r.mostraCsosn ? guardado(o.linha, GCsosn) : vazio;
+        case 9:
+            switch (r.base) {
+            case BaseMostrada::Nenhuma: return vazio;
+            case BaseMostrada::Slot00: return guardado(o.linha, GBase00);
+            default: return o.slotBase < 0 ? std::nullopt : guardado(o.linha, Guardado(GBase00 + o.slotBase));
+            }
+        case 10: return r.mostraAliquotas ? guardado(o.linha, GAliquota) : vazio;
+        case 11: return r.mostraAliquotas ? guardado(o.linha, GAliquotaPdv) : vazio;
+        case 12: return r.mostraCest ? guardado(o.linha, GCest) : vazio;
+        case 13: return flag(r.stEntrada, guardado(o.linha, GStEntrada));
+        case 14: return flag(r.stSaida, guardado(o.linha, GStSaida));
+        case 15: return guardado(o.linha, GNcm);
+        default: return std::nullopt;
+        }
+    }
+
+    int largura(int campo) const override {
+        switch (campo) {
+        case 0: return larguras_[0];
+        case 1: return larguraGuardada_[GProduto];
+        case 2: return larguraGuardada_[GGrupo];
+        case 3: return larguraGuardada_[GSubgrupo];
+        case 4: case 5: case 6: case 7: return larguraGuardada_[size_t(GCst00 + campo - 4)];
+        case 8: return larguraGuardada_[GCsosn];
+        case 9:
+            return std::max({larguraGuardada_[GBase00], larguraGuardada_[GBase01], larguraGuardada_[GBase02],
+                             larguraGuardada_[GBase03]});
+        case 10: return larguraGuardada_[GAliquota];
+        case 11: return larguraGuardada_[GAliquotaPdv];
+        case 12: return larguraGuardada_[GCest];
+        case 13: case 14: return 3;
+        case 15: return larguraGuardada_[GNcm];
+        default: return 0;
+        }
+    }
+
+private:
+    struct Linha {
+        uint32_t inicio = 0;
+        std::array<int16_t, NumeroDeGuardados> tamanho{};  // -1: null
+    };
+    struct Ocorrencia {
+        uint32_t linha;
+        uint8_t regra;    // 0..14
+        int8_t slotBase;  // the slot whose base BASEICMS shows for rules 2, 3, 14; -1: none
+    };
+
+    std::optional<std::string_view> guardado(uint32_t indice, Guardado campo) const {
+        const Linha &l = linhas_[indice];
+        if (l.tamanho[campo] < 0) return std::nullopt;
+        size_t inicio = l.inicio;
+        for (int i = 0; i < campo; ++i) inicio += size_t(std::max<int16_t>(l.tamanho[size_t(i)], 0));
+        return std::string_view(dados_).substr(inicio, size_t(l.tamanho[campo]));
+    }
+
+    static std::optional<std::string_view> flag(FlagMostrada f, std::optional<std::string_view> v) {
+        static constexpr std::string_view sim = "Sim", nao = "N\xe3o", vazio;
+        if (f == FlagMostrada::Nenhuma) return vazio;
+        if (!v) return std::nullopt;
+        const std::string_view t = semBrancosFinais(*v);
+        if (t == "N" && f != FlagMostrada::SoSim) return nao;
+        if (t == "S" && f != FlagMostrada::SoNao) return sim;
+        return std::nullopt;
+    }
+
+    std::array<std::string, 15> descricoes_;
+    std::array<int, 1> larguras_{};
+    std::array<int, NumeroDeGuardados> larguraGuardada_{};
+    std::string dados_;
+    std::vector<Linha> linhas_;
+    std::vector<Ocorrencia> ocorrencias_;
+};
+
+Decimal decimalDaColuna(const firebird::Consulta &c, int coluna) {
+    return {c.inteiroSemEscala(coluna), c.escala(coluna)};
+}
+
+// The rates of the branch's state, exact; a null rate equals nothing.
+std::vector<Decimal> aliquotasDaFilial(firebird::Conexao &conexao, firebird::Transacao &instantaneo,
+                                       const QString &codigoFilial) {
+    firebird::Consulta consulta(sqlAliquotasDaFilial());
+    consulta.setConexao(&conexao);
+    consulta.setTransacao(&instantaneo);
+    abrirComFilial(consulta, codigoFilial);
+    std::vector<Decimal> aliquotas;
+    for (; !consulta.fim(); consulta.proximo()) {
+        if (consulta.tipo(0) != firebird::Consulta::Tipo::Inteiro)
+            throw Erro(QStringLiteral("A alíquota dos estados não é um número exato."));
+        if (!consulta.nulo(0)) aliquotas.push_back(decimalDaColuna(consulta, 0));
+    }
+    consulta.fechar();
+    return aliquotas;
+}
+
+bool tiposDaLeituraConferem(const firebird::Consulta &c) {
+    using T = firebird::Consulta::Tipo;
+    for (int i = 0; i < NumeroDeColunas; ++i) {
+        const T t = c.tipo(i);
+        switch (tipoDe(i)) {
+        case Tipo::Numero:
+            if (t != T::Inteiro) return false;
+            break;
+        case Tipo::Codigo:
+            if (t != T::Inteiro || c.escala(i) != 0) return false;
+            break;
+        default:
+            if (t != T::Texto && t != T::TextoFixo) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool colunasDecidiveisNoPrograma(firebird::Conexao &conexao, firebird::Transacao *instantaneo) {
+    if (conexao.parametros().conjuntoCaracteres.compare(QLatin1String("WIN1252"), Qt::CaseInsensitive) != 0)
+        return false;
+    firebird::Consulta consulta(QStringLiteral(
+        "select lower(trim(rf.rdb$relation_name)) || '.' || lower(trim(rf.rdb$field_name)) COLUNA, "
+        "f.rdb$field_type TIPO, coalesce(f.rdb$field_scale, 0) ESCALA, f.rdb$character_set_id CONJUNTO, "
+        "coalesce(rf.rdb$collation_id, f.rdb$collation_id, 0) COLACAO, "
+        "(select trim(cs.rdb$default_collate_name) = trim(cs.rdb$character_set_name) from rdb$character_sets cs "
+        "where cs.rdb$character_set_id = f.rdb$character_set_id) COLACAO_PROPRIA "
+        "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+        "where rf.rdb$relation_name in ('PRODUTO', 'GRUPROD', 'SUBGRUP', 'CSOSN_PROD', 'CLASFISC', 'ESTADOS')"));
+    consulta.setConexao(&conexao);
+    consulta.setTransacao(instantaneo);
+    std::map<QString, int> indice;
+    for (int i = 0; i < colunasLidas().size(); ++i) indice[colunasLidas()[i]] = i;
+    int conferidas = 0;
+    bool aliquotaEstado = false;
+    for (consulta.abrir(); !consulta.fim(); consulta.proximo()) {
+        const QString coluna = consulta.texto(0);
+        const qint64 tipo = consulta.inteiro(QStringLiteral("TIPO"));
+        const bool inteiro = tipo == 7 || tipo == 8 || tipo == 16;  // SMALLINT, INTEGER, BIGINT
+        const bool texto = tipo == 14 || tipo == 37;                 // CHAR, VARCHAR
+        if (coluna == QLatin1String("estados.aliqicm")) {
+            if (!inteiro) return false;
+            aliquotaEstado = true;
+            continue;
+        }
+        const auto achada = indice.find(coluna);
+        if (achada == indice.end()) continue;
+        ++conferidas;
+        switch (tipoDe(achada->second)) {
+        case Tipo::Numero:
+            if (!inteiro) return false;
+            break;
+        case Tipo::Codigo:
+            if (!inteiro || consulta.inteiro(QStringLiteral("ESCALA")) != 0) return false;
+            break;
+        case Tipo::TextoMostrado:
+            if (!texto) return false;
+            break;
+        case Tipo::TextoComparado: {
+            const qint64 conjunto = consulta.inteiro(QStringLiteral("CONJUNTO"));
+            // NONE, ASCII and WIN1252 travel as they are stored, in the order of their bytes.
+            if (!texto || (conjunto != 0 && conjunto != 2 && conjunto != 53) ||
+                consulta.inteiro(QStringLiteral("COLACAO")) != 0 ||
+                consulta.texto(QStringLiteral("COLACAO_PROPRIA")) != QLatin1String("True"))
+                return false;
+            break;
+        }
+        }
+    }
+    consulta.fechar();
+    return aliquotaEstado && conferidas == colunasLidas().size();
+}
+
+std::shared_ptr<const firebird::LinhasProntas> lerListagemNoPrograma(firebird::Conexao &conexao,
+                                                                     firebird::Transacao &instantaneo,
+                                                                     Variante variante, const QString &codigoFilial,
+                                                                     const std::function<void(int)> &aposBuscar) {
+    if (!colunasDecidiveisNoPrograma(conexao, &instantaneo)) return nullptr;
+    const std::vector<Decimal> aliquotas = aliquotasDaFilial(conexao, instantaneo, codigoFilial);
+
+    std::vector<interno::Condicao> condicoes;
+    for (const Regra &r : regras()) condicoes.emplace_back(r.alternativas, colunasLidas());
+
+    firebird::Consulta leitura(sqlLinhasJuntadas(variante));
+    leitura.setConexao(&conexao);
+    leitura.setTransacao(&instantaneo);
+    if (aposBuscar) leitura.setAposBuscar(aposBuscar);
+    abrirComFilial(leitura, codigoFilial);
+    if (!tiposDaLeituraConferem(leitura)) return nullptr;
+    std::array<bool, NumeroDeColunas> fixa{};
+    for (int i = 0; i < NumeroDeColunas; ++i) fixa[size_t(i)] = leitura.tipo(i) == firebird::Consulta::Tipo::TextoFixo;
+
+    auto resultado = std::make_shared<ListagemPronta>();
+    std::vector<interno::ValorLinha> valores(NumeroDeColunas);
+    std::array<std::string, 6> arredondados;
+    std::string produto;
+    for (; !leitura.fim(); leitura.proximo()) {
+        for (int i = 0; i < NumeroDeColunas; ++i) {
+            interno::ValorLinha &v = valores[size_t(i)];
+            v.nulo = leitura.nulo(i);
+            if (v.nulo) continue;
+            if (tipoDe(i) == Tipo::Numero || tipoDe(i) == Tipo::Codigo) v.numero = decimalDaColuna(leitura, i);
+            else v.texto = leitura.bytes(i);
+        }
+        const interno::ValorLinha &aliquota = valores[Aliquota];
+        const bool fora = aliquota.nulo || std::none_of(aliquotas.begin(), aliquotas.end(), [&](const Decimal &a) {
+                              return interno::comparar(a, aliquota.numero) == 0;
+                          });
+        uint16_t mascara = 0;
+        for (size_t r = 0; r < condicoes.size(); ++r)
+            if (condicoes[r].verdadeira(valores, fora)) mascara |= uint16_t(1u << r);
+        if (!mascara) continue;
+
+        std::array<std::optional<std::string_view>, NumeroDeGuardados> g;
+        // A CHAR arrives padded; the listing's column of the same type shows it without the pad.
+        auto mostrado = [&](int coluna) -> std::optional<std::string_view> {
+            const interno::ValorLinha &v = valores[size_t(coluna)];
+            if (v.nulo) return std::nullopt;
+            return fixa[size_t(coluna)] ? semBrancosFinais(v.texto) : v.texto;
+        };
+        if (!valores[CodProd].nulo && !valores[Descricao].nulo) {
+            produto = std::to_string(static_cast<long long>(valores[CodProd].numero.valor));
+            produto += " - ";
+            produto += valores[Descricao].texto;
+            g[GProduto] = produto;
+        }
+        g[GGrupo] = mostrado(Grupo);
+        g[GSubgrupo] = mostrado(Subgrupo);
+        for (int s = 0; s < 4; ++s) g[size_t(GCst00 + s)] = mostrado(Cst00 + s);
+        g[GCsosn] = mostrado(Csosn);
+        g[GCest] = mostrado(Cest);
+        g[GNcm] = mostrado(Ncm);
+        for (int n = 0; n < 6; ++n) {
+            const interno::ValorLinha &v = valores[size_t(Base00 + n)];
+            if (v.nulo) continue;
+            arredondados[size_t(n)] = textoArredondado(v.numero);
+            g[size_t(GBase00 + n)] = arredondados[size_t(n)];
+        }
+        g[GStEntrada] = mostrado(StEntrada);
+        g[GStSaida] = mostrado(StSaida);
+        g[GTipoPessoa] = valores[TipoPessoa].nulo ? std::nullopt : std::optional(valores[TipoPessoa].texto);
+        const uint32_t linha = resultado->guardar(g);
+
+        for (size_t r = 0; r < condicoes.size(); ++r) {
+            if (!(mascara & (1u << r))) continue;
+            int8_t slot = -1;
+            const BaseMostrada base = regras()[r].base;
+            if (base == BaseMostrada::MaiorAcima100 || base == BaseMostrada::MaiorAbaixo100 ||
+                base == BaseMostrada::MaiorIgual100) {
+                static const Decimal cem{100, 0};
+                for (int s = 0; s < 4; ++s) {
+                    const interno::ValorLinha &v = valores[size_t(Base00 + s)];
+                    if (v.nulo) continue;
+                    const int c = interno::comparar(v.numero, cem);
+                    const bool passa = base == BaseMostrada::MaiorAcima100   ? c > 0
+                                       : base == BaseMostrada::MaiorAbaixo100 ? c < 0
+                                                                              : c == 0;
+                    if (passa && (slot < 0 || interno::comparar(v.numero, valores[size_t(Base00 + slot)].numero) > 0))
+                        slot = int8_t(s);
+                }
+            }
+            resultado->ocorrencia(linha, int(r), slot);
+        }
+    }
+    leitura.fechar();
+    resultado->ordenar();
+    return resultado;
+}
+
+}  // namespace verificacoes
