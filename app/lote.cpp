@@ -151,8 +151,10 @@ int executarLote(int argc, char **argv)
     // application would say so on standard error, where a script looks for our failures; a
     // private one lives as long as the command.
     sinais::instalar();
-    firebird::acompanharLeitura(
-        [](qint64 lidas) { progresso::mostrar(QStringLiteral("Lendo o banco de dados"), lidas, 0, QStringLiteral("linhas")); });
+    firebird::acompanharLeitura([](qint64 lidas, bool fim) {
+        // The last count always shows, however quickly the reading ended.
+        progresso::mostrar(QStringLiteral("Lendo o banco de dados"), lidas, fim ? lidas : 0, QStringLiteral("linhas"));
+    });
 
     std::unique_ptr<QTemporaryDir> execucao;
     std::unique_ptr<QCoreApplication> aplicacao;

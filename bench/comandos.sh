@@ -7,7 +7,10 @@
 # a multiple of the floor's, and the largest peak resident memory:
 #   piso        isql: the statement sqlPisoContagem (one count over the four joins with the
 #               tax-profile exclusion), the least any output must do
-#   listagem-sql isql: the program's listing statement alone, rows fetched and discarded
+#   listagem-sql isql: the listing statement the program falls back on (columns of kinds it
+#               does not decide itself), rows fetched and discarded
+#   leitura     what every output reads: the snapshot's branch and the listing made by the
+#               program (bench-verificacoes BANCO leitura), every field turned into text
 #   --listagem, --planilha, --relatorio-preparado   the commands, branch 1, all products
 # With ANTES=OTHER_BUILD_DIR the three commands of that build (an earlier version) run too, in
 # the same rounds, as "antes --listagem" and so on; ANTES_SQL=FILE names that version's listing
@@ -30,7 +33,7 @@ for n in "${tamanhos[@]}"; do
   "$build/bench-verificacoes" "$banco" piso --sql > "$pasta/piso.sql"
   "$build/bench-verificacoes" "$banco" qryListagem --sql > "$pasta/listagem.sql"
   declare -A medidas=()
-  nomes=(piso listagem-sql --listagem --planilha --relatorio-preparado)
+  nomes=(piso listagem-sql leitura --listagem --planilha --relatorio-preparado)
   if [ -n "${ANTES:-}" ]; then
     nomes+=("antes --listagem" "antes --planilha" "antes --relatorio-preparado")
     [ -z "${ANTES_SQL:-}" ] || nomes+=("antes listagem-sql")
@@ -40,6 +43,7 @@ for n in "${tamanhos[@]}"; do
       case $nome in
         piso) cmd=(isql-fb -user SYSDBA -q "$banco" -i "$pasta/piso.sql" -o /dev/null) ;;
         listagem-sql) cmd=(isql-fb -user SYSDBA -q "$banco" -i "$pasta/listagem.sql" -o /dev/null) ;;
+        leitura) cmd=("$build/bench-verificacoes" "$banco" leitura --repeticoes 1) ;;
         --listagem) cmd=("$build/quelvora" --listagem --filial 1) ;;
         --planilha) cmd=("$build/quelvora" --planilha "$pasta/saida.xlsx" --filial 1) ;;
         --relatorio-preparado) cmd=("$build/quelvora" --relatorio-preparado "$pasta/saida.fp3" --filial 1) ;;

@@ -5,14 +5,21 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <array>
+
 namespace verificacoes::interno {
 
 namespace {
 
 __int128 potencia10(int n) {
-    __int128 p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
+    static const auto tabela = [] {
+        std::array<__int128, 19> t{};
+        t[0] = 1;
+        for (size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+        return t;
+    }();
+    return tabela[size_t(n)];
 }
 
 // "a and (b or c)" split at " and " outside parentheses and quotes; one part when there is none.
@@ -54,22 +61,18 @@ bool entreParenteses(const QString &texto) {
 
 }  // namespace
 
-int comparar(const Decimal &a, const Decimal &b) {
-    const int escala = std::min(a.escala, b.escala);
-    const __int128 x = a.valor * potencia10(a.escala - escala);
-    const __int128 y = b.valor * potencia10(b.escala - escala);
-    return x < y ? -1 : x > y ? 1 : 0;
+Decimal decimalDe(qint64 semEscala, int escala) {
+    if (escala > 0 || escala < Decimal::Escala) throw Erro(QStringLiteral("Escala numérica não suportada: %1").arg(escala));
+    return {__int128(semEscala) * potencia10(escala - Decimal::Escala)};
 }
 
 Decimal decimalDe(const QString &literal) {
-    Decimal d;
     const qsizetype ponto = literal.indexOf(u'.');
     const QString digitos = ponto < 0 ? literal : literal.left(ponto) + literal.mid(ponto + 1);
     bool ok = false;
-    d.valor = digitos.toLongLong(&ok);
+    const qint64 valor = digitos.toLongLong(&ok);
     if (!ok) throw Erro(QStringLiteral("Número inválido numa regra: ") + literal);
-    d.escala = ponto < 0 ? 0 : -int(literal.size() - ponto - 1);
-    return d;
+    return decimalDe(valor, ponto < 0 ? 0 : -int(literal.size() - ponto - 1));
 }
 
 std::string_view semBrancosFinais(std::string_view texto) {
@@ -77,35 +80,55 @@ std::string_view semBrancosFinais(std::string_view texto) {
     return texto;
 }
 
-Condicao::Condicao(const QStringList &alternativas, const QStringList &colunas) : colunas_(colunas) {
-    No ou{No::Ou, {}, -1};
-    for (const QString &a : alternativas) ou.filhos.push_back(ler(a));
-    nos_.push_back(ou);
-    raiz_ = int(nos_.size()) - 1;
+Decisao::Decisao(const std::vector<QStringList> &condicoes, const QStringList &colunas) : colunas_(colunas) {
+    for (const QStringList &alternativas : condicoes) {
+        Compilada c;
+        for (const QString &a : alternativas)
+            for (Conjuncao &e : ler(a)) c.restantes.push_back(std::move(e));
+        for (int teste : c.restantes.front())
+            if (std::all_of(c.restantes.begin(), c.restantes.end(), [&](const Conjuncao &e) {
+                    return std::find(e.begin(), e.end(), teste) != e.end();
+                }))
+                c.comuns.push_back(teste);
+        for (Conjuncao &e : c.restantes)
+            std::erase_if(e, [&](int teste) { return std::find(c.comuns.begin(), c.comuns.end(), teste) != c.comuns.end(); });
+        condicoes_.push_back(std::move(c));
+    }
 }
 
-int Condicao::ler(const QString &texto) {
+std::vector<Decisao::Conjuncao> Decisao::ler(const QString &texto) {
     const QString t = texto.trimmed();
-    if (t.startsWith(QLatin1String("produto.codprod not in ("))) return lerTeste(t);
+    if (t.startsWith(QLatin1String("produto.codprod not in ("))) return {{lerTeste(t)}};
     const QStringList ou = dividir(t, QStringLiteral(" or "));
     if (ou.size() > 1) {
-        No no{No::Ou, {}, -1};
-        for (const QString &p : ou) no.filhos.push_back(ler(p));
-        nos_.push_back(no);
-        return int(nos_.size()) - 1;
+        std::vector<Conjuncao> todas;
+        for (const QString &p : ou)
+            for (Conjuncao &e : ler(p)) todas.push_back(std::move(e));
+        return todas;
     }
     const QStringList e = dividir(t, QStringLiteral(" and "));
     if (e.size() > 1) {
-        No no{No::E, {}, -1};
-        for (const QString &p : e) no.filhos.push_back(ler(p));
-        nos_.push_back(no);
-        return int(nos_.size()) - 1;
+        // (a or b) and (c or d): every pick of one conjunction per part, joined.
+        std::vector<Conjuncao> produto{Conjuncao{}};
+        for (const QString &p : e) {
+            const std::vector<Conjuncao> parte = ler(p);
+            std::vector<Conjuncao> seguinte;
+            for (const Conjuncao &x : produto)
+                for (const Conjuncao &y : parte) {
+                    Conjuncao z = x;
+                    for (int teste : y)
+                        if (std::find(z.begin(), z.end(), teste) == z.end()) z.push_back(teste);
+                    seguinte.push_back(std::move(z));
+                }
+            produto = std::move(seguinte);
+        }
+        return produto;
     }
     if (entreParenteses(t)) return ler(t.mid(1, t.size() - 2));
-    return lerTeste(t);
+    return {{lerTeste(t)}};
 }
 
-int Condicao::lerTeste(const QString &texto) {
+int Decisao::lerTeste(const QString &texto) {
     Teste teste{};
     if (texto.startsWith(QLatin1String("produto.codprod not in ("))) {
         if (!texto.contains(QLatin1String("estados")) || !texto.contains(QLatin1String(":pCODEMPRESA")))
@@ -142,29 +165,42 @@ int Condicao::lerTeste(const QString &texto) {
             throw Erro(QStringLiteral("Teste desconhecido numa regra: ") + texto);
         }
     }
+    for (size_t i = 0; i < testes_.size(); ++i)
+        if (testes_[i] == teste) return int(i);
+    if (testes_.size() == MaximoDeTestes) throw Erro(QStringLiteral("Testes demais nas regras."));
     testes_.push_back(teste);
-    nos_.push_back({No::Folha, {}, int(testes_.size()) - 1});
-    return int(nos_.size()) - 1;
+    return int(testes_.size()) - 1;
 }
 
-bool Condicao::verdadeira(const std::vector<ValorLinha> &linha, bool foraDaAliquotaDaFilial) const {
-    return avaliar(raiz_, linha, foraDaAliquotaDaFilial);
-}
-
-bool Condicao::avaliar(int indice, const std::vector<ValorLinha> &linha, bool fora) const {
-    const No &no = nos_[size_t(indice)];
-    switch (no.tipo) {
-    case No::Ou:
-        for (int f : no.filhos)
-            if (avaliar(f, linha, fora)) return true;
-        return false;
-    case No::E:
-        for (int f : no.filhos)
-            if (!avaliar(f, linha, fora)) return false;
+uint32_t Decisao::decidir(const std::vector<ValorLinha> &linha, bool fora) const {
+    Bits conhecido{}, verdade{};
+    // Plain loops: this runs for every joined row of the catalogue.
+    const auto todos = [&](const Conjuncao &e) {
+        for (const int teste : e) {
+            const size_t w = size_t(teste) >> 6;
+            const uint64_t bit = uint64_t(1) << (teste & 63);
+            if (!(conhecido[w] & bit)) {
+                conhecido[w] |= bit;
+                if (verdadeiro(testes_[size_t(teste)], linha, fora)) verdade[w] |= bit;
+            }
+            if (!(verdade[w] & bit)) return false;
+        }
         return true;
-    case No::Folha: break;
+    };
+    uint32_t mascara = 0;
+    for (size_t r = 0; r < condicoes_.size(); ++r) {
+        const Compilada &c = condicoes_[r];
+        if (!todos(c.comuns)) continue;
+        for (const Conjuncao &e : c.restantes)
+            if (todos(e)) {
+                mascara |= uint32_t(1) << r;
+                break;
+            }
     }
-    const Teste &t = testes_[size_t(no.teste)];
+    return mascara;
+}
+
+inline bool Decisao::verdadeiro(const Teste &t, const std::vector<ValorLinha> &linha, bool fora) const {
     if (t.operacao == Operacao::Regra9) return fora;
     const ValorLinha &v = linha[size_t(t.coluna)];
     if (t.operacao == Operacao::Nulo) return v.nulo;
@@ -173,12 +209,10 @@ bool Condicao::avaliar(int indice, const std::vector<ValorLinha> &linha, bool fo
     case Operacao::NaoNulo: return true;
     case Operacao::Termina: return v.texto.ends_with(t.texto);
     case Operacao::NaoTermina: return !v.texto.ends_with(t.texto);
-    case Operacao::Igual:
-        return t.numerico ? comparar(v.numero, t.numero) == 0 : semBrancosFinais(v.texto) == t.texto;
-    case Operacao::Diferente:
-        return t.numerico ? comparar(v.numero, t.numero) != 0 : semBrancosFinais(v.texto) != t.texto;
-    case Operacao::Maior: return comparar(v.numero, t.numero) > 0;
-    case Operacao::Menor: return comparar(v.numero, t.numero) < 0;
+    case Operacao::Igual: return t.numerico ? v.numero == t.numero : semBrancosFinais(v.texto) == t.texto;
+    case Operacao::Diferente: return t.numerico ? v.numero != t.numero : semBrancosFinais(v.texto) != t.texto;
+    case Operacao::Maior: return v.numero > t.numero;
+    case Operacao::Menor: return v.numero < t.numero;
     default: return false;
     }
 }

@@ -6,6 +6,9 @@
 // The form the program runs reads the joined product rows once, decides all fifteen rules on
 // each of them and expands the offending rows by rule; it yields the same rows, column texts and
 // order, which tests/checks proves on generated catalogues. Both are derived from regras().
+// An output's listing is usually not even that statement: the program reads the joined rows and
+// decides the rules itself (listagem_programa.h), and runs the statement only where the
+// database's columns are of kinds it does not compare exactly as the engine does.
 #include <QString>
 #include <QStringList>
 

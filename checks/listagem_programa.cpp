@@ -47,19 +47,9 @@ Tipo tipoDe(int coluna) {
 // round(x,3) turned into text as the listing's union does: three decimals, halves away from
 // zero, no sign on a zero.
 std::string textoArredondado(const Decimal &d) {
-    __int128 v = d.valor;
-    if (d.escala >= -3) {
-        for (int i = d.escala; i > -3; --i) v *= 10;
-    } else {
-        __int128 divisor = 1;
-        for (int i = d.escala; i < -3; ++i) divisor *= 10;
-        const bool negativo = v < 0;
-        __int128 m = negativo ? -v : v;
-        m = (m + divisor / 2) / divisor;
-        v = negativo ? -m : m;
-    }
-    const bool negativo = v < 0;
-    __int128 m = negativo ? -v : v;
+    constexpr __int128 divisor = 1'000'000'000'000'000;  // from 18 decimals to 3
+    __int128 m = ((d.valor < 0 ? -d.valor : d.valor) + divisor / 2) / divisor;
+    const bool negativo = d.valor < 0 && m != 0;
     std::string digitos;
     do {
         digitos.insert(digitos.begin(), char('0' + int(m % 10)));
@@ -218,7 +208,7 @@ private:
 };
 
 Decimal decimalDaColuna(const firebird::Consulta &c, int coluna) {
-    return {c.inteiroSemEscala(coluna), c.escala(coluna)};
+    return interno::decimalDe(c.inteiroSemEscala(coluna), c.escala(coluna));
 }
 
 // The rates of the branch's state, exact; a null rate equals nothing.
@@ -320,8 +310,9 @@ std::shared_ptr<const firebird::LinhasProntas> lerListagemNoPrograma(firebird::C
     if (!colunasDecidiveisNoPrograma(conexao, &instantaneo)) return nullptr;
     const std::vector<Decimal> aliquotas = aliquotasDaFilial(conexao, instantaneo, codigoFilial);
 
-    std::vector<interno::Condicao> condicoes;
-    for (const Regra &r : regras()) condicoes.emplace_back(r.alternativas, colunasLidas());
+    std::vector<QStringList> condicoes;
+    for (const Regra &r : regras()) condicoes.push_back(r.alternativas);
+    const interno::Decisao decisao(condicoes, colunasLidas());
 
     firebird::Consulta leitura(sqlLinhasJuntadas(variante));
     leitura.setConexao(&conexao);
@@ -346,11 +337,9 @@ std::shared_ptr<const firebird::LinhasProntas> lerListagemNoPrograma(firebird::C
         }
         const interno::ValorLinha &aliquota = valores[Aliquota];
         const bool fora = aliquota.nulo || std::none_of(aliquotas.begin(), aliquotas.end(), [&](const Decimal &a) {
-                              return interno::comparar(a, aliquota.numero) == 0;
+                              return a == aliquota.numero;
                           });
-        uint16_t mascara = 0;
-        for (size_t r = 0; r < condicoes.size(); ++r)
-            if (condicoes[r].verdadeira(valores, fora)) mascara |= uint16_t(1u << r);
+        const uint32_t mascara = decisao.decidir(valores, fora);
         if (!mascara) continue;
 
         std::array<std::optional<std::string_view>, NumeroDeGuardados> g;
@@ -361,7 +350,7 @@ std::shared_ptr<const firebird::LinhasProntas> lerListagemNoPrograma(firebird::C
             return fixa[size_t(coluna)] ? semBrancosFinais(v.texto) : v.texto;
         };
         if (!valores[CodProd].nulo && !valores[Descricao].nulo) {
-            produto = std::to_string(static_cast<long long>(valores[CodProd].numero.valor));
+            produto = std::to_string(leitura.inteiroSemEscala(CodProd));
             produto += " - ";
             produto += valores[Descricao].texto;
             g[GProduto] = produto;
@@ -383,21 +372,20 @@ std::shared_ptr<const firebird::LinhasProntas> lerListagemNoPrograma(firebird::C
         g[GTipoPessoa] = valores[TipoPessoa].nulo ? std::nullopt : std::optional(valores[TipoPessoa].texto);
         const uint32_t linha = resultado->guardar(g);
 
-        for (size_t r = 0; r < condicoes.size(); ++r) {
+        for (size_t r = 0; r < regras().size(); ++r) {
             if (!(mascara & (1u << r))) continue;
             int8_t slot = -1;
             const BaseMostrada base = regras()[r].base;
             if (base == BaseMostrada::MaiorAcima100 || base == BaseMostrada::MaiorAbaixo100 ||
                 base == BaseMostrada::MaiorIgual100) {
-                static const Decimal cem{100, 0};
+                static const Decimal cem = interno::decimalDe(100, 0);
                 for (int s = 0; s < 4; ++s) {
                     const interno::ValorLinha &v = valores[size_t(Base00 + s)];
                     if (v.nulo) continue;
-                    const int c = interno::comparar(v.numero, cem);
-                    const bool passa = base == BaseMostrada::MaiorAcima100   ? c > 0
-                                       : base == BaseMostrada::MaiorAbaixo100 ? c < 0
-                                                                              : c == 0;
-                    if (passa && (slot < 0 || interno::comparar(v.numero, valores[size_t(Base00 + slot)].numero) > 0))
+                    const bool passa = base == BaseMostrada::MaiorAcima100   ? v.numero > cem
+                                       : base == BaseMostrada::MaiorAbaixo100 ? v.numero < cem
+                                                                              : v.numero == cem;
+                    if (passa && (slot < 0 || v.numero > valores[size_t(Base00 + slot)].numero))
                         slot = int8_t(s);
                 }
             }

@@ -41,10 +41,12 @@ class Transacao;
 // with a cancellation (how a signal stops a long reading). Does nothing when none runs.
 void cancelarOperacoesEmAndamento();
 
-// Called in the reading thread every 1000 rows a query of this process reads, with the rows
-// that query has read so far: a long reading's progress, and a place to stop it (what it throws
-// ends the reading as a failed fetch would). An empty function removes it.
-void acompanharLeitura(std::function<void(qint64 lidas)> aCada1000Linhas);
+// Called in the reading thread every 1000 rows a query of this process reads from the database,
+// with the rows that query has read so far, and once more with fim set when a query of 1000 rows
+// or more reaches its end: a long reading's progress, and a place to stop it (what it throws
+// ends the reading as a failed fetch would). Rows the program made (LinhasProntas) are not
+// reading. An empty function removes it.
+void acompanharLeitura(std::function<void(qint64 lidas, bool fim)> aCada1000Linhas);
 
 class Conexao {
 public:

@@ -387,10 +387,10 @@ bool Consulta::aberta() const { return estado_->aberta; }
 bool Consulta::fim() const { return estado_->fim; }
 
 namespace {
-std::function<void(qint64)> acompanhamentoLeitura;
+std::function<void(qint64, bool)> acompanhamentoLeitura;
 }  // namespace
 
-void acompanharLeitura(std::function<void(qint64)> aCada1000Linhas) { acompanhamentoLeitura = std::move(aCada1000Linhas); }
+void acompanharLeitura(std::function<void(qint64, bool)> aCada1000Linhas) { acompanhamentoLeitura = std::move(aCada1000Linhas); }
 
 void Consulta::proximo() {
     Estado &e = *estado_;
@@ -403,11 +403,13 @@ void Consulta::proximo() {
         e.linha.swap(e.proxima);
     } else {
         e.fim = true;  // the last row stays current, readable
+        if (e.lidas >= 1000 && !e.prontas && acompanhamentoLeitura)
+            acompanhamentoLeitura(e.lidas, true);
         return;
     }
     ++e.lidas;
-    if (e.lidas % 1000 == 0 && acompanhamentoLeitura)
-        acompanhamentoLeitura(e.lidas);
+    if (e.lidas % 1000 == 0 && !e.prontas && acompanhamentoLeitura)
+        acompanhamentoLeitura(e.lidas, false);
 }
 
 int Consulta::contagemRegistros() {

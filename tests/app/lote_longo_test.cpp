@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -144,7 +145,9 @@ TEST_F(ComandoLongo, ProgressoSoNoTerminal)
         return QString::fromUtf8(processo.readAllStandardOutput());
     };
     const QString listagem = naTela("--listagem");
-    EXPECT_TRUE(listagem.contains("\rLendo o banco de dados: 1.000 linhas")) << listagem.toStdString();
+    // However fast the reading, it ends on its count of rows, written the Brazilian way.
+    static const QRegularExpression lidas(QStringLiteral("\rLendo o banco de dados: (\\d{1,3}(?:\\.\\d{3})+) de \\1 linhas"));
+    EXPECT_TRUE(lidas.match(listagem).hasMatch()) << listagem.toStdString();
     const QString imagens = naTela("--png '" + png + "'");
     EXPECT_TRUE(imagens.contains("\rPreparando o relatório: ")) << imagens.toStdString();
     EXPECT_TRUE(imagens.contains(QStringLiteral("\rGravando as páginas: %1 de %1").arg(paginas))) << imagens.toStdString();
