@@ -206,6 +206,8 @@ void TfrxDBDataset::EnsureOpen() {
 void TfrxDBDataset::BuildFieldTable() {
     FFields.clear();
     FFieldsAsWritten.clear();
+    FRecent.fill({});
+    FRecentNext = 0;
     FFieldNames.clear();
     TfrxCursor *q = Query();
     QStringList names;
@@ -230,8 +232,19 @@ void TfrxDBDataset::BuildFieldTable() {
 }
 
 int TfrxDBDataset::FieldOf(const QString &name, bool &found) const {
+    if (!name.isEmpty())
+        for (const RecentField &r : FRecent)
+            if (r.name.constData() == name.constData() && r.name.size() == name.size()) {
+                found = r.result.first;
+                return r.result.second;
+            }
     auto known = FFieldsAsWritten.constFind(name);
     if (known != FFieldsAsWritten.cend()) {
+        // Only a buffer the copy owns a share of: raw data could be freed and its address reused.
+        if (!name.isEmpty() && name.data_ptr().isMutable()) {
+            FRecent[FRecentNext] = {name, *known};
+            FRecentNext = (FRecentNext + 1) % FRecent.size();
+        }
         found = known->first;
         return known->second;
     }

@@ -6,6 +6,7 @@
 #include "engine/cursor.h"
 
 #include <QHash>
+#include <array>
 #include <QStringList>
 
 #include <functional>
@@ -160,6 +161,15 @@ private:
     // Names as the memos write them, looked up before: every data memo asks for its field
     // three times a record, and folding the name each time was most of the lookup's cost.
     mutable QHash<QString, std::pair<bool, int>> FFieldsAsWritten;
+    // The very strings last asked for, told apart by their shared buffer: a memo passes its own
+    // DataField at every record, and hashing it cost more than the rest of the lookup. Holding a
+    // copy keeps a shared buffer alive, so the same buffer is the same text.
+    struct RecentField {
+        QString name;
+        std::pair<bool, int> result;
+    };
+    mutable std::array<RecentField, 32> FRecent;
+    mutable size_t FRecentNext = 0;
     QStringList FFieldNames;
     std::optional<TfrxCursor::Bookmark> FBookmark;
     std::function<void()> FOldAfterOpen, FOldBeforeClose;
