@@ -1,6 +1,7 @@
 // The rules case by case: one small product per case on a real database, and the exact rows each
 // product gets in the listing (both forms of the statement), with the columns the case is about.
 #include "checks/catalogo.h"
+#include "checks/saida.h"
 #include "checks/regras.h"
 #include "tests/checks/apoio.h"
 #include "tests/fixtures/BancoTemporario.h"
@@ -108,19 +109,30 @@ protected:
     static teste::Resultado listagem(Variante v, Forma f, const QString &filial) {
         return teste::executar(*conexao, sqlListagem(v, f), filial);
     }
+    // The listing an output reads: here decided by the program itself, not by a statement.
+    static teste::Resultado lida(const QString &filial) {
+        PedidoVerificacao pedido;
+        pedido.filial = filial;
+        LeituraSaida leitura(*conexao, pedido);
+        return teste::executar(leitura.listagem(), filial);
+    }
     static inline fixtures::BancoTemporario *banco = nullptr;
     static inline firebird::Conexao *conexao = nullptr;
 };
 
 TEST_F(Regras, CadaCasoTemExatamenteAsSuasLinhas) {
     const auto todos = casos();
-    for (Forma forma : {Forma::Referencia, Forma::Programa}) {
+    for (const char *forma : {"referência", "programa", "leitura"}) {
         for (const char *filial : {"1", "2", "4"}) {
-            const auto r = listagem(Variante::TodosProdutos, forma, filial);
+            const auto r = forma == std::string_view("leitura")
+                               ? lida(filial)
+                               : listagem(Variante::TodosProdutos,
+                                          forma == std::string_view("referência") ? Forma::Referencia : Forma::Programa,
+                                          filial);
             for (size_t i = 0; i < todos.size(); ++i) {
                 const Caso &caso = todos[i];
                 if (QString(caso.filial) != filial) continue;
-                SCOPED_TRACE(std::string(caso.nome) + (forma == Forma::Referencia ? " (referência)" : " (programa)"));
+                SCOPED_TRACE(std::string(caso.nome) + " (" + forma + ")");
                 const QString produto = QString("%1 - PRODUTO %1").arg(i + 1);
                 std::vector<QStringList> doProduto;
                 for (const QStringList &l : r.linhas)
