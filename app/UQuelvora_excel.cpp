@@ -8,6 +8,7 @@
 #include "export/fonte_listagem.h"
 #include "export/nome_planilha.h"
 #include "export/planilha_inconsistencias.h"
+#include "platform/dialogos/dialogo_arquivos.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -40,6 +41,7 @@ QFileDialog *criarDialogoSalvar(QWidget *janela) {
     dialogo->setDefaultSuffix(QString());
     // The same dialog on every desktop, and one that a test can drive.
     dialogo->setOption(QFileDialog::DontUseNativeDialog);
+    aportuguesarDialogoArquivos(*dialogo);
     dialogo->setWindowTitle(QStringLiteral("Salvar como"));
     return dialogo;
 }

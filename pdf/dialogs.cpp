@@ -5,6 +5,7 @@
 #include "engine/report.h"
 #include "engine/resources.h"
 #include "pdf/pdf_export.h"
+#include "platform/dialogos/dialogo_arquivos.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -432,6 +433,7 @@ int frxShowPDFExportDialog(TfrxPDFExport *filter)
     QFileDialog save(QApplication::activeWindow());
     save.setObjectName(QStringLiteral("SaveDialog1"));
     save.setOption(QFileDialog::DontUseNativeDialog);
+    aportuguesarDialogoArquivos(save);
     save.setAcceptMode(QFileDialog::AcceptSave);
     save.setFileMode(QFileDialog::AnyFile);
     save.setOption(QFileDialog::ReadOnly, false);

@@ -8,6 +8,7 @@
 #include "preview/page_settings.h"
 #include "preview/preview.h"
 #include "preview/toolbar_images.h"
+#include "platform/dialogos/dialogo_arquivos.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -514,6 +515,7 @@ QString TfrxPreviewForm::askFileName(bool save)
     QFileDialog dialog(this);
     dialog.setObjectName(save ? QStringLiteral("SaveDialog") : QStringLiteral("OpenDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    aportuguesarDialogoArquivos(dialog);
     dialog.setNameFilter(frxGet(QStringLiteral("clFP3files")) + QStringLiteral(" (*.fp3)"));
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);

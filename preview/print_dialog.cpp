@@ -6,6 +6,7 @@
 #include "engine/resources.h"
 #include "platform/printing/Impressoras.h"
 #include "platform/printing/PapeisPadrao.h"
+#include "platform/dialogos/dialogo_arquivos.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -277,6 +278,7 @@ void TfrxPrintDialog::accept() {
         dialogo.setObjectName(QStringLiteral("PrintToFileDialog"));
         dialogo.setAcceptMode(QFileDialog::AcceptSave);
         dialogo.setOption(QFileDialog::DontUseNativeDialog);
+        aportuguesarDialogoArquivos(dialogo);
         // "Arquivo de impressão (*.prn)|*.prn": the text before the bar is what the list shows.
         dialogo.setNameFilter(r("510").section(QLatin1Char('|'), 0, 0));
         dialogo.setDefaultSuffix(QStringLiteral("prn"));
