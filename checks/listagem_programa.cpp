@@ -75,20 +75,19 @@ class ListagemPronta final : public firebird::LinhasProntas {
 public:
     ListagemPronta() {
         for (const Regra &r : regras()) descricoes_[size_t(r.numero - 1)] = firebird::paraWin1252(r.descricao).toStdString();
-        larguras_.fill(0);
-        for (const std::string &d : descricoes_) larguras_[0] = std::max(larguras_[0], int(d.size()));
+        for (const std::string &d : descricoes_) larguraDescricao_ = std::max(larguraDescricao_, int(d.size()));
     }
 
     // Keeps one offending row's texts; returns its index.
     uint32_t guardar(const std::array<std::optional<std::string_view>, NumeroDeGuardados> &campos) {
         Linha linha;
-        linha.inicio = uint32_t(dados_.size());
+        linha.inicio = dados_.size();
         for (size_t i = 0; i < campos.size(); ++i) {
             if (!campos[i]) {
                 linha.tamanho[i] = -1;
                 continue;
             }
-            linha.tamanho[i] = int16_t(campos[i]->size());
+            linha.tamanho[i] = int32_t(campos[i]->size());
             dados_.append(*campos[i]);
             larguraGuardada_[i] = std::max(larguraGuardada_[i], int(campos[i]->size()));
         }
@@ -152,7 +151,7 @@ public:
 
     int largura(int campo) const override {
         switch (campo) {
-        case 0: return larguras_[0];
+        case 0: return larguraDescricao_;
         case 1: return larguraGuardada_[GProduto];
         case 2: return larguraGuardada_[GGrupo];
         case 3: return larguraGuardada_[GSubgrupo];
@@ -172,8 +171,8 @@ public:
 
 private:
     struct Linha {
-        uint32_t inicio = 0;
-        std::array<int16_t, NumeroDeGuardados> tamanho{};  // -1: null
+        size_t inicio = 0;
+        std::array<int32_t, NumeroDeGuardados> tamanho{};  // -1: null; a product text can pass 32767 bytes
     };
     struct Ocorrencia {
         uint32_t linha;
@@ -185,7 +184,7 @@ private:
         const Linha &l = linhas_[indice];
         if (l.tamanho[campo] < 0) return std::nullopt;
         size_t inicio = l.inicio;
-        for (int i = 0; i < campo; ++i) inicio += size_t(std::max<int16_t>(l.tamanho[size_t(i)], 0));
+        for (int i = 0; i < campo; ++i) inicio += size_t(std::max<int32_t>(l.tamanho[size_t(i)], 0));
         return std::string_view(dados_).substr(inicio, size_t(l.tamanho[campo]));
     }
 
@@ -200,7 +199,7 @@ private:
     }
 
     std::array<std::string, 15> descricoes_;
-    std::array<int, 1> larguras_{};
+    int larguraDescricao_ = 0;
     std::array<int, NumeroDeGuardados> larguraGuardada_{};
     std::string dados_;
     std::vector<Linha> linhas_;
