@@ -4,7 +4,7 @@
 #include "app/progresso.h"
 #include "app/sinais.h"
 #include "app/versao.h"
-#include "export/caminho_local.h"
+#include "platform/arquivos/caminho_local.h"
 
 #include "app/caixa_erro.h"
 #include "platform/firebird/BancoFirebird.h"

@@ -14,7 +14,7 @@
 #include "connection/UConexao.h"
 #include "engine/export_filter.h"
 #include "engine/report_prepare.h"
-#include "export/gravacao_segura.h"
+#include "platform/arquivos/gravacao_segura.h"
 #include "pdf/dialogs.h"
 #include "report/listagem.h"
 

@@ -13,7 +13,7 @@
 #include "connection/UConexao.h"
 #include "engine/report_prepare.h"
 #include "export/gravacao_pasta.h"
-#include "export/gravacao_segura.h"
+#include "platform/arquivos/gravacao_segura.h"
 #include "report/listagem.h"
 
 #include <QDir>

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
 
 #include "engine/preview_pages_p.h"
@@ -13,7 +12,7 @@
 #include "engine/resources.h"
 #include "engine/views.h"
 #include "platform/erro/Erro.h"
-#include "platform/erro/falhas_de_gravacao.h"
+#include "platform/arquivos/gravacao_segura.h"
 
 namespace {
 
@@ -666,22 +665,16 @@ bool TfrxPreviewPages::LoadFromFile(const QString &fileName, bool exceptionIfNot
 }
 
 void TfrxPreviewPages::SaveToFile(const QString &fileName) {
-    recusarArquivoProtegido(fileName);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Erro(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                       .arg(fileName, motivoDaFalhaDeGravacao(fileName, file.errorString())));
+    // The same safe writer as every other output: the old file stays until the new one is whole,
+    // and a name of up to 255 bytes works (a temporary name built from it would not).
+    GravacaoSegura gravacao(fileName, QStringLiteral("o relatório preparado"));
     try {
-        SaveToStream(&file);
+        SaveToStream(&gravacao.dispositivo());
     } catch (const Erro &) {
-        if (file.error() == QFileDevice::NoError)
-            throw;
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                       .arg(fileName, motivoDaFalhaDeGravacao(fileName, file.errorString())));
+        gravacao.verificarEscrita();  // the system's reason, when a write failed, says more
+        throw;
     }
-    if (!file.commit())
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                       .arg(fileName, motivoDaFalhaDeGravacao(fileName, file.errorString())));
+    gravacao.concluir();
 }
 
 // ---- output ----------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #include "export/gravacao_pasta.h"
 
-#include "export/arquivo_por_descritor.h"
-#include "export/caminho_local.h"
-#include "export/nome_temporario.h"
+#include "platform/arquivos/arquivo_por_descritor.h"
+#include "platform/arquivos/caminho_local.h"
+#include "platform/arquivos/nome_temporario.h"
 #include "platform/erro/motivo_sistema.h"
 #include "platform/erro/sem_mensagens_de_biblioteca.h"
 

@@ -1,6 +1,6 @@
 #include "export/planilha_inconsistencias.h"
 
-#include "export/gravacao_segura.h"
+#include "platform/arquivos/gravacao_segura.h"
 #include "platform/spreadsheet/PastaDeTrabalho.h"
 
 #include <QDateTime>

@@ -10,13 +10,12 @@
 #include "pdf/pdf_export_p.h"
 #include "pdf/pdf_texto.h"
 #include "platform/erro/Erro.h"
-#include "platform/erro/falhas_de_gravacao.h"
+#include "platform/arquivos/gravacao_segura.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 #include <QUuid>
 
@@ -182,14 +181,9 @@ bool TfrxPDFExport::BeginExport()
     if (Stream) {
         d->out.Open(Stream);
     } else {
-        recusarArquivoProtegido(target);
-        auto file = std::make_unique<QSaveFile>(target);
-        if (!file->open(QIODevice::WriteOnly))
-            throw Erro(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                           .arg(QDir::toNativeSeparators(target), motivoDaFalhaDeGravacao(target, file->errorString())));
-        d->file = std::move(file);
+        d->file = std::make_unique<GravacaoSegura>(target, QStringLiteral("o PDF"));
         d->target = target;
-        d->out.Open(d->file.get());
+        d->out.Open(&d->file->dispositivo());
     }
     d->id = newDocumentId();
     if (d->encrypting) {
@@ -330,9 +324,7 @@ void TfrxPDFExport::EndExport()
         ~Cleanup()
         {
             d->out.Close();
-            if (d->file)
-                d->file->cancelWriting();
-            d->file.reset();
+            d->file.reset();  // unless renamed over the target, the temporary file goes
             d->Clear();
         }
     } cleanup{d.get()};
@@ -547,10 +539,7 @@ void TfrxPDFExport::EndExport()
     out.Flush();
 
     if (d->file) {
-        if (!d->file->commit())
-            throw Erro(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                           .arg(QDir::toNativeSeparators(d->target),
-                                motivoDaFalhaDeGravacao(d->target, d->file->errorString())));
+        d->file->concluir();
         d->file.reset();
         if (OpenAfterExport)
             QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(d->target).absoluteFilePath()));

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-class QSaveFile;
+class GravacaoSegura;
 class TfrxPreviewPages;
 class TfrxCustomMemoView;
 class TfrxCustomLineView;
@@ -53,7 +53,7 @@ struct TfrxPDFExport::Private {
 
     // Output: the caller's stream, or the temporary file renamed over the target at the end.
     TfrxPDFOutput out;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<GravacaoSegura> file;
     QString target;
 
     std::vector<qint64> offsets;  // object n at offsets[n − 1]

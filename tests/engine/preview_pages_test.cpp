@@ -404,6 +404,11 @@ TEST(PreparedPages, SaveToFileReplacesOnlyWithAWholeFile) {
     EXPECT_FALSE(loaded.LoadFromFile(temp.filePath("nada.fp3")));
     EXPECT_THROW(loaded.LoadFromFile(temp.filePath("nada.fp3"), true), Erro);
     EXPECT_THROW(pages.SaveToFile(temp.filePath("sem/pasta/x.fp3")), Erro);
+    // A name near the system's 255-byte limit: a temporary name made by lengthening it would not fit.
+    const QString longo = temp.filePath(QString(251, u'r') + ".fp3");
+    pages.SaveToFile(longo);
+    EXPECT_TRUE(loaded.LoadFromFile(longo));
+    EXPECT_EQ(loaded.Dump(), pages.Dump());
 }
 
 TEST(PreparedPages, PageCacheAnswersUntilThePageIsDroppedButNeverWhileRunning) {

@@ -459,14 +459,15 @@ TEST(PdfDocumento, FalhaNaoDestroiArquivoAnterior)
     EXPECT_EQ(fixtures::conteudoDe(arquivo), "PDF antigo e bom");
     EXPECT_EQ(fixtures::entradasDe(pasta.path()), QStringList{"relatorio.pdf"});
 
-    // A folder that does not exist: the error names the file, nothing is made.
+    // A folder that does not exist: the error names it, nothing is made.
     r.report.ClearErrors();
     ExportacaoQueFalha semPasta;
     semPasta.ShowDialog = false;
     semPasta.FileName = pasta.filePath("nao/existe.pdf");
     EXPECT_FALSE(frxExportPages(&r.pages, &semPasta));
     ASSERT_EQ(r.report.Errors().size(), 1);
-    EXPECT_TRUE(r.report.Errors()[0].startsWith(QStringLiteral("Não foi possível criar o arquivo")));
+    EXPECT_EQ(r.report.Errors()[0],
+              QStringLiteral("A pasta \"%1\" não existe. Nada foi gravado.").arg(pasta.filePath("nao")));
 
     r.report.ClearErrors();
     ExportacaoQueFalha boa;
@@ -477,6 +478,14 @@ TEST(PdfDocumento, FalhaNaoDestroiArquivoAnterior)
     EXPECT_TRUE(fixtures::conteudoDe(arquivo).startsWith("%PDF-1.5"));
     EXPECT_EQ(fixtures::entradasDe(pasta.path()), QStringList{"relatorio.pdf"});
     EXPECT_EQ(apoio::rodar("qpdf", {"--check", arquivo}).status, 0);
+
+    // A name near the system's 255-byte limit: a temporary name made by lengthening it would not fit.
+    ExportacaoQueFalha longa;
+    longa.ShowDialog = false;
+    longa.ShowProgress = false;
+    longa.FileName = pasta.filePath(QString(251, u'p') + ".pdf");
+    EXPECT_TRUE(frxExportPages(&r.pages, &longa)) << r.report.Errors().join('\n').toStdString();
+    EXPECT_EQ(apoio::rodar("qpdf", {"--check", longa.FileName}).status, 0);
 }
 
 // No file name and no stream: nothing happens and nothing is reported.

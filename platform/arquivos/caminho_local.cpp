@@ -1,4 +1,4 @@
-#include "export/caminho_local.h"
+#include "platform/arquivos/caminho_local.h"
 
 #include <climits>
 #include <sys/stat.h>
