@@ -215,6 +215,14 @@ QString TfrmQuelvora::codigoFilialSelecionada() const
     return cbbfilial->currentIndex() < 0 ? QString() : cbbfilial->currentData().toString();
 }
 
+verificacoes::PedidoVerificacao TfrmQuelvora::pedidoDaJanela() const
+{
+    verificacoes::PedidoVerificacao pedido;
+    pedido.filial = codigoFilialSelecionada();
+    pedido.ativos = chkProdAtivo->isChecked();
+    return pedido;
+}
+
 bool TfrmQuelvora::eventFilter(QObject *alvo, QEvent *evento)
 {
     const auto tipo = evento->type();
@@ -274,9 +282,7 @@ void TfrmQuelvora::btnValidarClick()
     QString falha;
     try {
         IndicacaoOcupado ocupado(*this);
-        verificacoes::PedidoVerificacao pedido;
-        pedido.filial = codigoFilialSelecionada();
-        pedido.ativos = chkProdAtivo->isChecked();
+        const verificacoes::PedidoVerificacao pedido = pedidoDaJanela();
         QCoreApplication::processEvents();
 
         // The branch name, the listing and the counts from one snapshot of the database, read

@@ -3,6 +3,7 @@
 // the spreadsheet. It owns every query of the checks, all attached to the session's one
 // connection. The components are public members, as the output commands (each in its own
 // file) and the tests work with them directly.
+#include "checks/saida.h"
 #include "platform/firebird/BancoFirebird.h"
 #include "report/exportar_pdf.h"
 
@@ -20,7 +21,6 @@ class TConexao;
 class FonteListagem;
 class TRelatorioListagem;
 class DadosRelatorio;
-namespace verificacoes { class LeituraSaida; }
 
 class TfrmQuelvora : public QWidget {
     Q_OBJECT
@@ -47,6 +47,8 @@ public:
 
     // The key value of cbbfilial: the chosen branch's CODEMPRESA as text, empty when none.
     QString codigoFilialSelecionada() const;
+    // What the window's branch selector and check box ask of an output.
+    verificacoes::PedidoVerificacao pedidoDaJanela() const;
 
     QLabel *lblTitulo;
     QLabel *lblFilial;

@@ -96,9 +96,7 @@ void TfrmQuelvora::btnExcelClick() {
     QString falha;
     try {
         IndicacaoOcupado ocupado(*this);
-        verificacoes::PedidoVerificacao pedido;
-        pedido.filial = codigoFilialSelecionada();
-        pedido.ativos = chkProdAtivo->isChecked();
+        const verificacoes::PedidoVerificacao pedido = pedidoDaJanela();
         QCoreApplication::processEvents();
         // The same road as every output: a branch gone since the list was read is refused, and a
         // database of another version explained, instead of the database's bare message.

@@ -219,18 +219,11 @@ QString guardada(const QStringList &lista, const QString &origem, const QString 
            QStringLiteral(" from rdb$database where 1 = 0) ") + alias;
 }
 
-QString nomeMaiorBase(BaseMostrada base) {
-    switch (base) {
-    case BaseMostrada::MaiorAcima100: return QStringLiteral("BACIMA");
-    case BaseMostrada::MaiorAbaixo100: return QStringLiteral("BABAIXO");
-    default: return QStringLiteral("BCEM");
-    }
-}
-
 // The largest of the four slot bases that passes the rule's comparison, or null: the value of
 // the literal "first 1 ... order by base desc" sub-query, of the type the engine derives from
-// the four columns. Asked in the outer select, so only for the rows that show it. (Several of those correlated sub-queries in one select list came out with the
-// column's scale instead of the rounded one, so the program does not use them.)
+// the four columns. Asked in the outer select, so only for the rows that show it. (Several of
+// those correlated sub-queries in one select list came out with the column's scale instead of
+// the rounded one, so the program does not use them.)
 QString maiorBasePrograma(BaseMostrada base) {
     QStringList v;
     for (const char *slot : {"00", "01", "02", "03"}) {

@@ -4,6 +4,7 @@
 // along the job.
 //
 //   bench_impressao RELATORIO.fp3 [--paginas N] [--fila NOME] [--so-fila]
+#include "bench/medidas.h"
 #include "engine/pages.h"
 #include "engine/preview_pages.h"
 #include "engine/report.h"
@@ -26,27 +27,11 @@
 
 namespace {
 
-// Processor time of the whole process, in milliseconds: the machine is shared, so wall-clock
-// time per page says more about the other processes than about this one.
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
+using medidas::mediana;
+// Processor time of the whole process, in milliseconds.
+double cpuMs() { return medidas::segundosCpu() * 1e3; }
+double rssMiB() { return double(std::max(0L, medidas::statusKiB("VmRSS:"))) / 1024.0; }
 
-double rssMiB() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray &linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmRSS:")) return linha.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
-
-double mediana(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The recorder with a clock: each printer page from its begin to its end.
 class GravadorCronometrado : public impressao::BackendGravador {

@@ -16,6 +16,7 @@
 #include "engine/report.h"
 #include "engine/views.h"
 #include "report/exportar_pdf.h"
+#include "bench/medidas.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,29 +30,10 @@
 
 namespace {
 
-long statusKiB(const char *campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : f.readAll().split('\n'))
-        if (linha.startsWith(campo))
-            return linha.mid(int(qstrlen(campo))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+using medidas::mediana;
+using medidas::segundosCpu;
+using medidas::statusKiB;
 
-double segundosCpu()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The comparison page as prepared pages: 340 x 240 mm, 10 mm margins.
 void montarSintetica(TfrxReport &report, TfrxPreviewPages &pages, int quantas)

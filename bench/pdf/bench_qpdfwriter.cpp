@@ -2,6 +2,8 @@
 // 17 rows of 16 framed text cells in Liberation Sans 9 pt with Portuguese accents, a footer.
 //
 //   bench_qpdfwriter PAGINAS ARQUIVO.pdf
+#include "bench/medidas.h"
+
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -11,14 +13,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace {
-double segundosCpu()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-} // namespace
+using medidas::segundosCpu;
 
 int main(int argc, char **argv)
 {

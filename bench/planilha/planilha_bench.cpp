@@ -7,6 +7,7 @@
 //                                                   statements, as the batch command reads it
 //
 // Prints one line per run and the medians; the peak resident memory is the process's own.
+#include "bench/medidas.h"
 #include "checks/catalogo.h"
 #include "export/fonte_listagem.h"
 #include "export/planilha_inconsistencias.h"
@@ -25,17 +26,12 @@
 
 namespace {
 
+double cpu() { return medidas::segundosCpu(); }
+
 using Relogio = std::chrono::steady_clock;
 
 double segundos(Relogio::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Processor time of the whole process (the embedded database engine included): on a shared
-// machine the wall clock also counts other people's work.
-double cpu() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 double picoMiB() {
     struct rusage uso {};

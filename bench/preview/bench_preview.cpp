@@ -3,13 +3,14 @@
 // looking at it: one page painted at 100 %, a screen of pages at 25 %, a search that finds
 // nothing in the whole report, and the process's peak memory.
 //
-//   CAMINHOBANCOVOSTREN=base.fdb USUARIOBANCOVOSTREN=SYSDBA SENHABANCOVOSTREN=x \
-//     bench_preview [--vezes N] [--capturas PASTA]
+//   CAMINHOBANCOVOSTREN=base.fdb USUARIOBANCOVOSTREN=SYSDBA SENHABANCOVOSTREN=x
+//     bench_preview [--vezes N] [--capturas PASTA]   (one command line)
 //
 // With --capturas the window is photographed along the way (building, 100 %, whole page, page
 // width, 25 %, a found text, the page settings and find dialogs).
 #include "app/UQuelvora.h"
 #include "app/portugues.h"
+#include "bench/medidas.h"
 #include "engine/preview_pages.h"
 #include "engine/report_prepare.h"
 #include "preview/page_text.h"
@@ -38,24 +39,15 @@
 
 namespace {
 
+using medidas::mediana;
+// Processor time of the process, in milliseconds.
+double cpu() { return medidas::segundosCpu() * 1e3; }
+
 QElapsedTimer relogio;
 qint64 instanteClique = -1, instanteJanela = -1, instantePrimeiraPintura = -1, instanteConstruida = -1;
-// Processor time of the process, in milliseconds: the machine is shared, so wall clock alone
-// says more about the neighbours than about this code.
-double cpu()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
 double cpuClique = 0, cpuJanela = 0, cpuPintura = 0, cpuConstruida = 0;
 QString pastaCapturas;
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 void capturar(QWidget *w, const char *nome)
 {

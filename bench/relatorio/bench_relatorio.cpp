@@ -12,6 +12,7 @@
 #include "engine/report_prepare.h"
 #include "platform/firebird/CursorConsulta.h"
 #include "report/listagem.h"
+#include "bench/medidas.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,24 +26,9 @@
 
 namespace {
 
-// Kilobytes of a "VmRSS:"/"VmHWM:" line of /proc/self/status.
-long statusKiB(const char *campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : f.readAll().split('\n'))
-        if (linha.startsWith(campo))
-            return linha.mid(int(qstrlen(campo))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+using medidas::segundosCpu;
+using medidas::statusKiB;
 
-double segundosCpu()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
 
 }  // namespace
 

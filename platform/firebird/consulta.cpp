@@ -500,15 +500,8 @@ qint64 Consulta::inteiro(const QString &nome) const {
     if (nulo(i))
         return 0;
     const Campo &c = estado_->campos[std::size_t(i)];
-    const unsigned char *p = estado_->linha.data() + c.deslocamento;
-    if (c.escala == 0) {
-        switch (c.tipo) {
-        case SQL_SHORT: return ler<ISC_SHORT>(p);
-        case SQL_LONG: return ler<ISC_LONG>(p);
-        case SQL_INT64: return ler<ISC_INT64>(p);
-        default: break;
-        }
-    }
+    if (c.escala == 0 && tipo(i) == Tipo::Inteiro)
+        return inteiroSemEscala(i);
     const QString t = texto(i).trimmed();
     bool ok = false;
     const qint64 v = t.toLongLong(&ok);
