@@ -107,7 +107,7 @@ const EntradaLote kComandos[] = {
     {"--listagem", loteListagem, false, "--listagem [--filial CODIGO] [--ativos]   as colunas da listagem, as linhas, uma linha vazia, as contagens e o total"},
     {"--planilha", lotePlanilha, false, "--planilha ARQUIVO [--filial CODIGO] [--ativos]   a planilha de \"Gerar em Excel\""},
     {"--relatorio-preparado", loteRelatorioPreparado, false, "--relatorio-preparado ARQUIVO.fp3 [--filial CODIGO] [--ativos]   o relatório preparado de \"Gerar em PDF\""},
-    {"--pdf", lotePdf, true, "--pdf ARQUIVO.pdf [--filial CODIGO] [--ativos] [--paginas TEXTO] [--preparado RELATORIO.fp3] [--senha-usuario TEXTO] [--senha-proprietario TEXTO] [--permissoes LISTA]   o relatório em PDF"},
+    {"--pdf", lotePdf, true, "--pdf ARQUIVO.pdf [--filial CODIGO] [--ativos] [--paginas TEXTO] [--preparado RELATORIO.fp3] [--senha-usuario TEXTO] [--senha-proprietario TEXTO] [--permissoes LISTA] [--criptografia rc4|aes256]   o relatório em PDF"},
     {"--png", lotePng, true, "--png PASTA [--filial CODIGO] [--ativos]   as páginas do relatório em PNG, 96 dpi"},
     {"--imprimir", loteImprimir, true, "--imprimir [--preparado RELATORIO.fp3] [--impressora NOME] [--copias N] [--paginas TEXTO] [--filial CODIGO] [--ativos]   imprime o relatório sem diálogos"},
 };

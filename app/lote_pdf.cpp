@@ -1,6 +1,7 @@
 // quelvora --pdf ARQUIVO.pdf [--filial CODIGO] [--ativos] [--paginas TEXTO]
 // quelvora --pdf ARQUIVO.pdf --preparado RELATORIO.fp3 [--paginas TEXTO]
-// Both take --senha-usuario TEXTO, --senha-proprietario TEXTO and --permissoes LISTA.
+// Both take --senha-usuario TEXTO, --senha-proprietario TEXTO, --permissoes LISTA and
+// --criptografia rc4|aes256.
 //
 // The inconsistency report as a PDF without the window: prepared as "Gerar em PDF" prepares it
 // (or read from a prepared-report file saved earlier, without any database), then exported by
@@ -34,6 +35,7 @@ struct OpcoesPdf {
     QString senhaUsuario, senhaProprietario;
     // The permissions of a protected document; all four unless --permissoes says otherwise.
     TfrxPDFPermissions permissoes = ePrint | eModify | eCopy | eAnnot;
+    TfrxPDFEncryption criptografia = TfrxPDFEncryption::RC4_128;
 };
 
 // "imprimir,copiar": the permission words; an empty text when fine, else the complaint.
@@ -58,6 +60,43 @@ QString lerPermissoes(const QString &lista, TfrxPDFPermissions &permissoes)
     return {};
 }
 
+// "rc4" or "aes256"; an empty text when fine, else the complaint.
+QString lerCriptografia(const QString &palavra, TfrxPDFEncryption &criptografia)
+{
+    if (palavra == QLatin1String("rc4"))
+        criptografia = TfrxPDFEncryption::RC4_128;
+    else if (palavra == QLatin1String("aes256"))
+        criptografia = TfrxPDFEncryption::AES_256;
+    else
+        return QStringLiteral("Criptografia desconhecida em --criptografia: \"%1\". Use rc4 ou aes256.").arg(palavra);
+    return {};
+}
+
+// What the passwords and the protection options say together; an empty text when they agree.
+QString conferirProtecao(const OpcoesPdf &o, bool permissoesDadas, bool criptografiaDada)
+{
+    // Without a password the file is written in clear: options that ask for protection would
+    // be silently lost.
+    if (o.senhaUsuario.isEmpty() && o.senhaProprietario.isEmpty()) {
+        if (permissoesDadas)
+            return QStringLiteral("As permissões só valem com uma senha: sem --senha-usuario nem --senha-proprietario "
+                                  "o PDF sai sem proteção e qualquer leitor faz tudo com ele. Informe uma senha ou "
+                                  "tire --permissoes.");
+        if (criptografiaDada)
+            return QStringLiteral("A criptografia só vale com uma senha: sem --senha-usuario nem --senha-proprietario "
+                                  "o PDF sai sem proteção. Informe uma senha ou tire --criptografia.");
+        return {};
+    }
+    const std::pair<const QString *, const char *> senhas[] = {{&o.senhaUsuario, "A senha do usuário "},
+                                                               {&o.senhaProprietario, "A senha do proprietário "}};
+    for (const auto &[senha, qual] : senhas)
+        if (const QString problema = frxPasswordProblem(*senha, o.criptografia); !problema.isEmpty())
+            return QString::fromUtf8(qual) + problema
+                   + (o.criptografia == TfrxPDFEncryption::RC4_128 ? QStringLiteral(" Use --criptografia aes256.")
+                                                                    : QString());
+    return {};
+}
+
 // The words of the command through the parser every batch command shares; throws Erro with the
 // complaint and the usage line.
 OpcoesPdf lerOpcoes(const QStringList &argumentos)
@@ -65,7 +104,7 @@ OpcoesPdf lerOpcoes(const QStringList &argumentos)
     OpcoesPdf o;
     OpcoesLote leitor(QStringLiteral("--pdf"), OpcoesLote::Destino{QStringLiteral("ARQUIVO.pdf"), QStringLiteral("o arquivo PDF")});
     leitor.verificacao(o.pedido);
-    std::optional<QString> paginas, preparado, senhaUsuario, senhaProprietario, permissoes;
+    std::optional<QString> paginas, preparado, senhaUsuario, senhaProprietario, permissoes, criptografia;
     leitor.texto(QStringLiteral("--paginas"), QStringLiteral("TEXTO"), QStringLiteral("a seleção de páginas"), paginas);
     leitor.texto(QStringLiteral("--preparado"), QStringLiteral("RELATORIO.fp3"),
                  QStringLiteral("o arquivo do relatório preparado"), preparado);
@@ -73,6 +112,8 @@ OpcoesPdf lerOpcoes(const QStringList &argumentos)
     leitor.texto(QStringLiteral("--senha-proprietario"), QStringLiteral("TEXTO"),
                  QStringLiteral("a senha do proprietário"), senhaProprietario);
     leitor.texto(QStringLiteral("--permissoes"), QStringLiteral("LISTA"), QStringLiteral("a lista de permissões"), permissoes);
+    leitor.texto(QStringLiteral("--criptografia"), QStringLiteral("rc4|aes256"), QStringLiteral("a criptografia"),
+                 criptografia);
     leitor.ler(argumentos);
     o.destino = leitor.destino();
     o.paginas = paginas.value_or(QString());
@@ -82,6 +123,11 @@ OpcoesPdf lerOpcoes(const QStringList &argumentos)
     if (permissoes)
         if (const QString erro = lerPermissoes(*permissoes, o.permissoes); !erro.isEmpty())
             throw ErroDeUso(erro + u'\n' + leitor.uso());
+    if (criptografia)
+        if (const QString erro = lerCriptografia(*criptografia, o.criptografia); !erro.isEmpty())
+            throw ErroDeUso(erro + u'\n' + leitor.uso());
+    if (const QString erro = conferirProtecao(o, permissoes.has_value(), criptografia.has_value()); !erro.isEmpty())
+        throw ErroDeUso(erro + u'\n' + leitor.uso());
     if (!o.preparado.isEmpty() && (o.pedido.filial || o.pedido.ativos))
         throw ErroDeUso(QStringLiteral("--filial e --ativos não valem com --preparado: o relatório já está preparado.\n")
                    + leitor.uso());
@@ -136,6 +182,7 @@ int exportar(TfrxPreviewPages &paginas, const TConfiguracaoExportarPDF &configur
     ExportarPDF.UserPassword = o.senhaUsuario;
     ExportarPDF.OwnerPassword = o.senhaProprietario;
     ExportarPDF.ProtectionFlags = o.permissoes;
+    ExportarPDF.Encryption = o.criptografia;
 
     TfrxReport *report = paginas.Report();
     report->EngineOptions.NewSilentMode = simReThrow;

@@ -4,6 +4,7 @@
 #include "engine/preview_pages.h"
 #include "engine/report.h"
 #include "engine/resources.h"
+#include "pdf/passwords.h"
 #include "pdf/pdf_export.h"
 #include "platform/dialogos/dialogo_arquivos.h"
 
@@ -23,6 +24,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -30,6 +32,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -294,6 +298,11 @@ TfrxPDFExportDialog::TfrxPDFExportDialog(QWidget *parent) : QDialog(parent)
     UserPassE = field("UserPassE", "8965", SecGB, passwords);
     OwnPassE->setEchoMode(QLineEdit::Password);
     UserPassE->setEchoMode(QLineEdit::Password);
+    EncryptionCB = new QComboBox(SecGB);
+    EncryptionCB->setObjectName(QStringLiteral("EncryptionCB"));
+    EncryptionCB->addItem(QStringLiteral("RC4 128 bits"), int(TfrxPDFEncryption::RC4_128));
+    EncryptionCB->addItem(QStringLiteral("AES 256 bits"), int(TfrxPDFEncryption::AES_256));
+    passwords->addRow(QStringLiteral("Criptografia"), EncryptionCB);
     PermGB = group("PermGB", "8980", securityPage);
     auto *permissions = new QVBoxLayout(PermGB);
     PrintCB = checkBox("PrintCB", "8966", PermGB, permissions);
@@ -348,7 +357,85 @@ void TfrxPDFExportDialog::accept()
         PageNumbersE->setFocus();
         return;
     }
+    if (!AcceptSecurity())
+        return;
     QDialog::accept();
+}
+
+void TfrxPDFExportDialog::ShowSecurityPage(QWidget *focus)
+{
+    PageControl1->setCurrentIndex(2);
+    focus->setFocus();
+}
+
+bool TfrxPDFExportDialog::AcceptSecurity()
+{
+    const QString owner = OwnPassE->text(), user = UserPassE->text();
+    if (owner.isEmpty() && user.isEmpty()) {
+        if (PrintCB->isChecked() && ModCB->isChecked() && CopyCB->isChecked() && AnnotCB->isChecked())
+            return true;
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("As permissões só valem com uma senha: sem a senha do proprietário nem a "
+                                            "do usuário o PDF sai sem proteção e qualquer leitor faz tudo com ele. "
+                                            "Informe uma senha ou marque todas as permissões."));
+        ShowSecurityPage(OwnPassE);
+        return false;
+    }
+
+    const auto method = TfrxPDFEncryption(EncryptionCB->currentData().toInt());
+    const std::pair<QLineEdit *, const char *> fields[] = {{UserPassE, "A senha do usuário "},
+                                                           {OwnPassE, "A senha do proprietário "}};
+    auto problemOf = [&](TfrxPDFEncryption m, QLineEdit **where) {
+        for (const auto &[field, whose] : fields)
+            if (const QString problem = frxPasswordProblem(field->text(), m); !problem.isEmpty()) {
+                *where = field;
+                return QString::fromUtf8(whose) + problem;
+            }
+        return QString();
+    };
+    QLineEdit *where = nullptr;
+    if (method == TfrxPDFEncryption::AES_256) {
+        if (const QString problem = problemOf(method, &where); !problem.isEmpty()) {
+            QMessageBox::warning(this, windowTitle(), problem);
+            ShowSecurityPage(where);
+            return false;
+        }
+        return true;
+    }
+
+    // RC4 stores single bytes and each reader converts what is typed its own way (most do not
+    // convert at all): outside ASCII the file may open in one reader and not in another.
+    const QString problem = problemOf(method, &where);
+    const bool outsideAscii = std::any_of(owner.begin(), owner.end(), [](QChar c) { return c.unicode() > 0x7F; })
+                              || std::any_of(user.begin(), user.end(), [](QChar c) { return c.unicode() > 0x7F; });
+    if (problem.isEmpty() && !outsideAscii)
+        return true;
+    QMessageBox box(QMessageBox::Warning, windowTitle(), QString(), QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("AvisoCriptografia"));
+    QPushButton *useAes = box.addButton(QStringLiteral("Usar AES 256 bits"), QMessageBox::AcceptRole);
+    QPushButton *keep = nullptr;
+    if (problem.isEmpty()) {
+        box.setText(QStringLiteral("A senha tem caracteres fora do ASCII (letras acentuadas, por exemplo). Com a "
+                                   "criptografia RC4 128 bits, vários leitores de PDF não abrem o arquivo com a senha "
+                                   "digitada; com AES 256 bits todos os leitores atuais abrem.\n\n"
+                                   "Usar a criptografia AES 256 bits?"));
+        keep = box.addButton(QStringLiteral("Manter RC4 128 bits"), QMessageBox::DestructiveRole);
+    } else {
+        box.setText(problem + QStringLiteral("\n\nUsar a criptografia AES 256 bits?"));
+    }
+    QPushButton *back = box.addButton(QStringLiteral("Voltar"), QMessageBox::RejectRole);
+    box.setDefaultButton(useAes);
+    box.setEscapeButton(back);
+    box.exec();
+    if (box.clickedButton() == useAes) {
+        EncryptionCB->setCurrentIndex(EncryptionCB->findData(int(TfrxPDFEncryption::AES_256)));
+        // The password may still be one AES refuses (a control character, say).
+        return AcceptSecurity();
+    }
+    if (keep && box.clickedButton() == keep)
+        return true;
+    ShowSecurityPage(where ? where : (user.isEmpty() ? OwnPassE : UserPassE));
+    return false;
 }
 
 int frxShowPDFExportDialog(TfrxPDFExport *filter)
@@ -376,6 +463,7 @@ int frxShowPDFExportDialog(TfrxPDFExport *filter)
     dialog.AnnotCB->setChecked(filter->ProtectionFlags & eAnnot);
     dialog.OwnPassE->setText(filter->OwnerPassword);
     dialog.UserPassE->setText(filter->UserPassword);
+    dialog.EncryptionCB->setCurrentIndex(dialog.EncryptionCB->findData(int(filter->Encryption)));
     dialog.TitleE->setText(filter->Title);
     dialog.AuthorE->setText(filter->Author);
     dialog.SubjectE->setText(filter->Subject);
@@ -399,6 +487,7 @@ int frxShowPDFExportDialog(TfrxPDFExport *filter)
 
     filter->OwnerPassword = dialog.OwnPassE->text();
     filter->UserPassword = dialog.UserPassE->text();
+    filter->Encryption = TfrxPDFEncryption(dialog.EncryptionCB->currentData().toInt());
     filter->ProtectionFlags = (dialog.PrintCB->isChecked() ? ePrint : 0) | (dialog.ModCB->isChecked() ? eModify : 0)
                               | (dialog.CopyCB->isChecked() ? eCopy : 0) | (dialog.AnnotCB->isChecked() ? eAnnot : 0);
     filter->PageNumbers.clear();

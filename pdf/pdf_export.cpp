@@ -69,6 +69,7 @@ void TfrxPDFExport::Private::Clear()
     pageIndexes.clear();
     fonts.clear();
     id.clear();
+    cipher.reset();
     skipPage = inPage = false;
 }
 
@@ -82,7 +83,12 @@ void TfrxPDFExport::Private::WriteObjectHeader(int n)
 
 std::string TfrxPDFExport::Private::TextString(int n, const QString &text) const
 {
-    return encrypting ? security.EncryptString(n, text) : pdf::textoHex(text);
+    return cipher ? cipher->EncryptString(n, text) : pdf::textoHex(text);
+}
+
+std::string TfrxPDFExport::Private::ByteString(int n, const QByteArray &bytes) const
+{
+    return cipher ? cipher->EncryptBytes(n, bytes) : "(" + frxEscapeLiteral(bytes) + ")";
 }
 
 TfrxPreviewPages *TfrxPDFExport::Private::Pages() const
@@ -172,7 +178,16 @@ bool TfrxPDFExport::BeginExport()
     if (!Stream && !DefaultPath.isEmpty() && QFileInfo(target).fileName() == target)
         target = QDir(DefaultPath).filePath(target);
 
-    d->encrypting = !OwnerPassword.isEmpty() || !UserPassword.isEmpty();
+    const bool encrypting = !OwnerPassword.isEmpty() || !UserPassword.isEmpty();
+    if (encrypting) {
+        // Refused before any file is touched: a password the method would store differently
+        // from what the user typed makes a file nobody can open.
+        const std::pair<const QString *, const char *> passwords[] = {{&UserPassword, "A senha do usuário "},
+                                                                      {&OwnerPassword, "A senha do proprietário "}};
+        for (const auto &[password, whose] : passwords)
+            if (const QString problem = frxPasswordProblem(*password, Encryption); !problem.isEmpty())
+                throw Erro(QString::fromUtf8(whose) + problem);
+    }
     d->Clear();
     d->substituted.clear();
     d->failed = false;
@@ -186,15 +201,25 @@ bool TfrxPDFExport::BeginExport()
         d->out.Open(&d->file->dispositivo());
     }
     d->id = newDocumentId();
-    if (d->encrypting) {
+    d->aes = encrypting && Encryption == TfrxPDFEncryption::AES_256;
+    if (encrypting) {
         // The owner password a user left empty is the user's; the setting keeps it.
         if (OwnerPassword.isEmpty())
             OwnerPassword = UserPassword;
-        d->security.Prepare(OwnerPassword, UserPassword, ProtectionFlags, QByteArray::fromHex(d->id));
+        if (d->aes) {
+            auto aes = std::make_unique<TfrxPDFSecurityAES256>();
+            aes->Prepare(OwnerPassword, UserPassword, ProtectionFlags);
+            d->cipher = std::move(aes);
+        } else {
+            auto rc4 = std::make_unique<TfrxPDFSecurity>();
+            rc4->Prepare(OwnerPassword, UserPassword, ProtectionFlags, QByteArray::fromHex(d->id));
+            d->cipher = std::move(rc4);
+        }
         EmbeddedFonts = true;
     }
 
-    d->out.Write("%PDF-1.5\r\n", 10);
+    // AES 256 bits came with PDF 1.7's extension level 8 (see the catalogue).
+    d->out.Write(d->aes ? "%PDF-1.7\r\n" : "%PDF-1.5\r\n", 10);
     d->Reserve();  // object 1, the page tree, written last
 
     if (TfrxPreviewPages *pages = d->Pages(); pages && ShowProgress && Report->ShowProgress)
@@ -250,20 +275,20 @@ void TfrxPDFExport::EndPage(TfrxReportPage *, int)
         std::string s;
         QByteArray data;
         if (Compressed) {
-            data = deflate(d->content);
+            data = d->Encrypt(contents, deflate(d->content));
             s = "<< /Filter /FlateDecode /Length ";
             pdf::inteiro(s, data.size());
             s += " /Length1 ";
             pdf::inteiro(s, qint64(d->content.size()));
             s += " >>\r\nstream\r\n";
         } else {
-            data = QByteArray::fromStdString(d->content);
+            data = d->Encrypt(contents, QByteArray::fromStdString(d->content));
             s = "<< /Length ";
             pdf::inteiro(s, data.size());
             s += " >>\r\nstream\r\n";
         }
         out.Write(s);
-        out.Write(d->Encrypt(contents, data));
+        out.Write(data);
         out.Write(Compressed ? "\r\nendstream\r\nendobj\r\n" : "endstream\r\nendobj\r\n");
         d->content.clear();
         d->content.shrink_to_fit();
@@ -349,25 +374,30 @@ void TfrxPDFExport::EndExport()
         return n;
     };
     writer.write = [&out](const std::string &text) { out.Write(text); };
+    // RC4 leaves these as they always were, in clear; AES encrypts every string, as its readers
+    // decrypt every string.
+    writer.string = [this](int object, const char *text) {
+        return d->aes ? d->ByteString(object, text) : "(" + std::string(text) + ")";
+    };
     writer.stream = [this, &out](int object, const QByteArray &bytes, bool fontProgram) {
         std::string head;
         QByteArray data;
         if (Compressed) {
-            data = deflate(bytes.toStdString());
+            data = d->Encrypt(object, deflate(bytes.toStdString()));
             head = "<< /Length ";
             pdf::inteiro(head, data.size());
             head += "  /Filter /FlateDecode /Length1 ";
             pdf::inteiro(head, bytes.size());
         } else {
-            data = bytes;
+            data = d->Encrypt(object, bytes);
             head = "<< /Length ";
             pdf::inteiro(head, data.size());
             head += " /Length1 ";
-            pdf::inteiro(head, data.size());
+            pdf::inteiro(head, bytes.size());
         }
         head += " >>\r\nstream\r\n";
         out.Write(head);
-        out.Write(d->Encrypt(object, data));
+        out.Write(data);
         out.Write(fontProgram ? "\r\nendstream\r\nendobj\r\n" : "endstream\r\nendobj\r\n");
     };
     for (const auto &font : d->fonts)
@@ -396,8 +426,7 @@ void TfrxPDFExport::EndExport()
     for (const auto &[key, value] : entries)
         s += std::string(key) + d->TextString(info, *value) + "\r\n";
     const QString stamp = QStringLiteral("D:") + date;
-    const std::string dateText = d->encrypting ? d->security.EncryptString(info, stamp)
-                                               : "(" + stamp.toStdString() + ")";
+    const std::string dateText = d->ByteString(info, stamp.toLatin1());
     s += "/CreationDate " + dateText + "\r\n";
     s += "/ModDate " + dateText + "\r\n";
     s += ">>\r\nendobj\r\n";
@@ -495,6 +524,8 @@ void TfrxPDFExport::EndExport()
         pdf::inteiro(s, outlineRoot);
         s += " 0 R\r\n";
     }
+    if (d->aes)
+        s += "/Extensions << /ADBE << /BaseVersion /1.7 /ExtensionLevel 8 >> >>\r\n";
     s += "/ViewerPreferences <<\r\n";
     if (!Title.isEmpty())
         s += "/DisplayDocTitle true\r\n";
@@ -530,8 +561,8 @@ void TfrxPDFExport::EndExport()
     s += " 0 R\r\n/Info ";
     pdf::inteiro(s, info);
     s += " 0 R\r\n/ID [<" + d->id.toStdString() + "><" + d->id.toStdString() + ">]\r\n";
-    if (d->encrypting)
-        s += d->security.Dictionary();
+    if (d->cipher)
+        s += d->cipher->Dictionary();
     s += ">>\r\nstartxref\r\n";
     pdf::inteiro(s, xref);
     s += "\r\n%%EOF\r\n";

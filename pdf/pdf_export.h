@@ -9,6 +9,7 @@
 // export has finished: a failure leaves an earlier file of that name as it was, and a cancel
 // still gives a complete file of the pages done.
 #include "engine/export_filter.h"
+#include "pdf/passwords.h"
 
 #include <QString>
 
@@ -45,6 +46,9 @@ public:
     QString Keywords, Creator, Producer;
     QString UserPassword, OwnerPassword;
     TfrxPDFPermissions ProtectionFlags = ePrint | eModify | eCopy | eAnnot;
+    // How a document with a password is encrypted. Passwords it cannot take make BeginExport fail
+    // with the reason (frxPasswordProblem).
+    TfrxPDFEncryption Encryption = TfrxPDFEncryption::RC4_128;
     bool HideToolbar = false;
     bool HideMenubar = false;
     bool HideWindowUI = false;

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -25,11 +26,18 @@ public:
     QCheckBox *CompressedCB, *EmbeddedCB, *BackgrCB, *PrintOptCB, *OutlineCB, *OpenCB;
     QLineEdit *TitleE, *AuthorE, *SubjectE, *KeywordsE, *CreatorE, *ProducerE;
     QLineEdit *OwnPassE, *UserPassE;
+    // "RC4 128 bits" or "AES 256 bits"; the item's data is the TfrxPDFEncryption.
+    QComboBox *EncryptionCB;
     QCheckBox *PrintCB, *ModCB, *CopyCB, *AnnotCB;
     QCheckBox *HideToolbarCB, *HideMenubarCB, *HideWindowUICB, *FitWindowCB, *CenterWindowCB, *PrintScalingCB;
     QPushButton *OkB, *CancelB;
 
 protected:
     void accept() override;
+
+private:
+    // The passwords and permissions checked as OK is pressed: false keeps the dialog open.
+    bool AcceptSecurity();
+    void ShowSecurityPage(QWidget *focus);
 };
 

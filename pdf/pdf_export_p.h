@@ -4,6 +4,7 @@
 #include "pdf/pdf_export.h"
 #include "pdf/pdf_fonts.h"
 #include "pdf/security.h"
+#include "pdf/security_aes.h"
 #include "engine/units.h"
 
 #include <QByteArray>
@@ -65,14 +66,15 @@ struct TfrxPDFExport::Private {
     std::vector<std::unique_ptr<TfrxPDFFont>> fonts;
     QStringList substituted;
     QByteArray id;  // 32 lower-case hexadecimal digits
-    bool encrypting = false;
-    TfrxPDFSecurity security;
+    // The security handler of a protected export; none for a clear one.
+    std::unique_ptr<TfrxPDFCipher> cipher;
+    bool aes = false;  // the cipher is AES 256 bits
     // A text string of object n: hexadecimal UTF-16, or encrypted under the object's key.
     std::string TextString(int n, const QString &text) const;
-    QByteArray Encrypt(int n, const QByteArray &data) const
-    {
-        return encrypting ? security.EncryptStream(n, data) : data;
-    }
+    // A string of bytes of object n (dates, the fonts' system information).
+    std::string ByteString(int n, const QByteArray &bytes) const;
+    // Stream data as written: the /Length entry takes the size of the result.
+    QByteArray Encrypt(int n, const QByteArray &data) const { return cipher ? cipher->EncryptStream(n, data) : data; }
 
     // Geometry of the current page: points, and the margin shifts.
     double pageWidth = 0, pageHeight = 0, shiftX = 0, shiftY = 0;

@@ -178,7 +178,8 @@ void frxWritePDFFont(TfrxPDFFont &font, bool embedFonts, TfrxPDFFontWriter &out)
     out.stream(toUnicode, QByteArray::fromStdString(cmap), false);
 
     const int systemInfo = out.begin(0);
-    out.write("<<\r\n/Registry (Adobe) /Ordering (Identity) /Supplement 0\r\n>>\r\nendobj\r\n");
+    out.write("<<\r\n/Registry " + out.string(systemInfo, "Adobe") + " /Ordering " + out.string(systemInfo, "Identity")
+              + " /Supplement 0\r\n>>\r\nendobj\r\n");
 
     const int cidFont = out.begin(0);
     s = "<<\r\n/Type /Font\r\n/Subtype /CIDFontType2\r\n/BaseFont /" + name + "\r\n/CIDSystemInfo ";

@@ -66,5 +66,8 @@ struct TfrxPDFFontWriter {
     // Writes the dictionary line, the data and "endstream" of a font program (a line break
     // after the data) or a CMap (none: its text ends with one).
     std::function<void(int object, const QByteArray &data, bool fontProgram)> stream;
+    // A string of the object, delimiters included: encrypted when the document's handler
+    // encrypts every string.
+    std::function<std::string(int object, const char *text)> string;
 };
 void frxWritePDFFont(TfrxPDFFont &font, bool embedFonts, TfrxPDFFontWriter &out);

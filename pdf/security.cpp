@@ -1,5 +1,7 @@
 #include "pdf/security.h"
 
+#include "pdf/passwords.h"
+
 #include <cstring>
 
 // ---- MD5 ------------------------------------------------------------------------------------
@@ -168,7 +170,7 @@ QByteArray frxToCodePage(const QString &text)
 
 QByteArray TfrxPDFSecurity::Pad(const QString &password)
 {
-    QByteArray p = frxToCodePage(password).left(32);
+    QByteArray p = frxPasswordRC4(password).left(32);
     p.append(reinterpret_cast<const char *>(kPadding), 32 - p.size());
     return p;
 }
@@ -248,9 +250,14 @@ std::string frxEscapeLiteral(const QByteArray &bytes)
     return s;
 }
 
+std::string TfrxPDFSecurity::EncryptBytes(int object, const QByteArray &bytes) const
+{
+    return "(" + frxEscapeLiteral(EncryptStream(object, bytes)) + ")";
+}
+
 std::string TfrxPDFSecurity::EncryptString(int object, const QString &text) const
 {
-    return "(" + frxEscapeLiteral(EncryptStream(object, frxToCodePage(text))) + ")";
+    return EncryptBytes(object, frxToCodePage(text));
 }
 
 std::string TfrxPDFSecurity::Dictionary() const

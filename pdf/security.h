@@ -1,6 +1,7 @@
 #pragma once
-// PDF passwords and permissions: the standard security handler, revision 3, 128-bit RC4, with
-// MD5 and RC4 of our own.
+// PDF passwords and permissions: what the writer asks of a security handler, and the standard
+// security handler, revision 3, 128-bit RC4, with MD5 and RC4 of our own. (AES 256 bits is in
+// pdf/security_aes.h.)
 #include <QByteArray>
 #include <QString>
 
@@ -39,8 +40,23 @@ private:
 // Text as the system code page holds it (Windows-1252 here), "?" for what it cannot hold.
 QByteArray frxToCodePage(const QString &text);
 
-// The keys of one encrypted export.
-class TfrxPDFSecurity {
+// One encrypted export as the writer sees it: keys made, every stream and string passes here.
+class TfrxPDFCipher {
+public:
+    virtual ~TfrxPDFCipher() = default;
+    // The data of stream object n as written between "stream" and "endstream"; its length may
+    // differ from the data's, so the /Length entry is taken from the result.
+    virtual QByteArray EncryptStream(int object, const QByteArray &data) const = 0;
+    // A string of object n given as bytes (a date), written with its delimiters.
+    virtual std::string EncryptBytes(int object, const QByteArray &bytes) const = 0;
+    // A text string of object n (document information, outline titles), with its delimiters.
+    virtual std::string EncryptString(int object, const QString &text) const = 0;
+    // The "/Encrypt << ... >>" lines of the trailer.
+    virtual std::string Dictionary() const = 0;
+};
+
+// The keys of one export protected with RC4 128 bits.
+class TfrxPDFSecurity : public TfrxPDFCipher {
 public:
     // permissions: the ePrint/eModify/eCopy/eAnnot bits; id: the document ID's 16 bytes.
     void Prepare(const QString &ownerPassword, const QString &userPassword, int permissions,
@@ -50,11 +66,12 @@ public:
     static QByteArray Pad(const QString &password);
 
     QByteArray ObjectKey(int object) const;
-    QByteArray EncryptStream(int object, const QByteArray &data) const;
-    // The literal string of a text encrypted under the object's key, parentheses included.
-    std::string EncryptString(int object, const QString &text) const;
-    // The "/Encrypt << ... >>" lines of the trailer.
-    std::string Dictionary() const;
+    // The same length as the data.
+    QByteArray EncryptStream(int object, const QByteArray &data) const override;
+    std::string EncryptBytes(int object, const QByteArray &bytes) const override;
+    // The text in the system code page, encrypted under the object's key, as a literal string.
+    std::string EncryptString(int object, const QString &text) const override;
+    std::string Dictionary() const override;
 
     QByteArray O, U, Key;
     int P = -4;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -56,6 +57,13 @@ void salvarComo(const QString &nome, QString *proposta = nullptr)
         QTest::keyClicks(campo, QFileInfo(nome).fileName());
         QTest::keyClick(campo, Qt::Key_Return);
     });
+}
+
+// Typing any text, accents and other scripts included (keyClicks knows only ASCII keys).
+void digitar(QWidget *campo, const QString &texto)
+{
+    for (QChar c : texto)
+        QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 void cancelarSalvar()
@@ -234,6 +242,118 @@ TEST(PdfDialogo, CancelarNaoMudaNemGravaNada)
     EXPECT_TRUE(c.ExportarPDF.Title.isEmpty());
 }
 
+// The encryption chosen on the security page makes the file and is the next export's choice.
+TEST(PdfDialogo, CriptografiaEscolhidaELembrada)
+{
+    Cenario c;
+    quandoAbrir<TfrxPDFExportDialog>([](TfrxPDFExportDialog *d) {
+        d->PageControl1->setCurrentIndex(2);
+        EXPECT_EQ(d->EncryptionCB->currentText(), QStringLiteral("RC4 128 bits"));
+        ASSERT_EQ(d->EncryptionCB->count(), 2);
+        EXPECT_EQ(d->EncryptionCB->itemText(1), QStringLiteral("AES 256 bits"));
+        digitar(d->UserPassE, QStringLiteral("açaí1"));
+        d->EncryptionCB->setFocus();
+        QTest::keyClick(d->EncryptionCB, Qt::Key_Down);
+        QTest::mouseClick(d->OkB, Qt::LeftButton);
+    });
+    salvarComo(c.em("aes.pdf"));
+    ASSERT_TRUE(frxExportPages(&c.r.pages, &c.ExportarPDF));
+    EXPECT_EQ(c.ExportarPDF.Encryption, TfrxPDFEncryption::AES_256);
+    const QString info = rodar("qpdf", {"--show-encryption", "--password=açaí1", c.em("aes.pdf")}).texto;
+    EXPECT_TRUE(info.contains("R = 6")) << info.toStdString();
+    // poppler opens it with the accented password as typed.
+    EXPECT_TRUE(c.texto(c.em("aes.pdf"), QStringLiteral("açaí1")).contains("Página 5"));
+
+    quandoAbrir<TfrxPDFExportDialog>([](TfrxPDFExportDialog *d) {
+        EXPECT_EQ(d->EncryptionCB->currentText(), QStringLiteral("AES 256 bits"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(frxExportPages(&c.r.pages, &c.ExportarPDF));
+}
+
+// A password outside ASCII with RC4: the dialog says why and offers AES; a password RC4 cannot
+// hold at all cannot be kept under RC4.
+TEST(PdfDialogo, SenhaForaDoAsciiComRc4OfereceAes)
+{
+    const struct {
+        const char *senha;
+        const char *botao;
+        const char *aviso;  // start of the warning
+        const char *revisao;  // "" when nothing is exported
+    } casos[] = {
+        {"açaí1", "Usar AES 256 bits", "A senha tem caracteres fora do ASCII", "R = 6"},
+        {"açaí1", "Manter RC4 128 bits", "A senha tem caracteres fora do ASCII", "R = 3"},
+        {"日本語", "Usar AES 256 bits", "A senha do usuário tem caracteres que a criptografia RC4 128 bits não consegue gravar", "R = 6"},
+        {"日本語", "Voltar", "A senha do usuário tem caracteres que a criptografia RC4 128 bits não consegue gravar", ""},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(std::string(caso.senha) + " / " + caso.botao);
+        Cenario c;
+        QString aviso;
+        QStringList botoes;
+        quandoAbrir<TfrxPDFExportDialog>([&](TfrxPDFExportDialog *d) {
+            d->PageControl1->setCurrentIndex(2);
+            digitar(d->UserPassE, QString::fromUtf8(caso.senha));
+            quandoAbrir<QMessageBox>([&, d](QMessageBox *m) {
+                aviso = m->text();
+                for (QAbstractButton *b : m->buttons())
+                    botoes += b->text();
+                for (QAbstractButton *b : m->buttons())
+                    if (b->text() == QString::fromUtf8(caso.botao))
+                        QTest::mouseClick(b, Qt::LeftButton);
+                // Back in the dialog on the security page: leave it.
+                QTimer::singleShot(0, d, [d] {
+                    if (d->isVisible()) {
+                        EXPECT_EQ(d->PageControl1->currentIndex(), 2);
+                        QTest::mouseClick(d->CancelB, Qt::LeftButton);
+                    }
+                });
+            });
+            QTest::mouseClick(d->OkB, Qt::LeftButton);
+        });
+        const bool exporta = *caso.revisao;
+        if (exporta)
+            salvarComo(c.em("senha.pdf"));
+        EXPECT_EQ(frxExportPages(&c.r.pages, &c.ExportarPDF), exporta);
+        EXPECT_TRUE(aviso.startsWith(QString::fromUtf8(caso.aviso))) << aviso.toStdString();
+        EXPECT_TRUE(aviso.endsWith(QStringLiteral("Usar a criptografia AES 256 bits?"))) << aviso.toStdString();
+        // Keeping RC4 is offered only where RC4 can hold the password.
+        EXPECT_EQ(botoes.contains(QStringLiteral("Manter RC4 128 bits")), QString::fromUtf8(caso.senha) == QStringLiteral("açaí1"));
+        if (!exporta) {
+            EXPECT_TRUE(fixtures::entradasDe(c.pasta.path()).isEmpty());
+            continue;
+        }
+        const QString info = rodar("qpdf", {"--show-encryption", "--password=" + QString::fromUtf8(caso.senha), c.em("senha.pdf")}).texto;
+        EXPECT_TRUE(info.contains(QString::fromUtf8(caso.revisao))) << info.toStdString();
+        // qpdf shows an RC4 password as its stored bytes; an AES one as typed.
+        if (QString::fromUtf8(caso.revisao) == QStringLiteral("R = 6")) {
+            EXPECT_TRUE(info.contains("User password = " + QString::fromUtf8(caso.senha))) << info.toStdString();
+        }
+    }
+}
+
+// Permissions taken away without any password would give a file anyone can do anything with.
+TEST(PdfDialogo, PermissoesSemSenhaRecusadas)
+{
+    Cenario c;
+    QString aviso;
+    quandoAbrir<TfrxPDFExportDialog>([&aviso](TfrxPDFExportDialog *d) {
+        d->PageControl1->setCurrentIndex(2);
+        QTest::mouseClick(d->PrintCB, Qt::LeftButton, {}, QPoint(5, d->PrintCB->height() / 2));
+        quandoAbrir<QMessageBox>([&aviso, d](QMessageBox *m) {
+            aviso = m->text();
+            m->accept();
+            QTimer::singleShot(0, d, [d] { QTest::mouseClick(d->CancelB, Qt::LeftButton); });
+        });
+        QTest::mouseClick(d->OkB, Qt::LeftButton);
+    });
+    EXPECT_FALSE(frxExportPages(&c.r.pages, &c.ExportarPDF));
+    EXPECT_TRUE(aviso.startsWith(QStringLiteral("As permissões só valem com uma senha: sem a senha do proprietário nem a do "
+                                                "usuário o PDF sai sem proteção"))) << aviso.toStdString();
+    EXPECT_TRUE(fixtures::entradasDe(c.pasta.path()).isEmpty());
+    EXPECT_EQ(c.ExportarPDF.ProtectionFlags, ePrint | eModify | eCopy | eAnnot);
+}
+
 TEST(PdfDialogo, PaginaAtualExportaAPaginaMostrada)
 {
     Cenario c;
@@ -261,6 +381,16 @@ TEST(PdfDialogo, PaginaAtualExportaAPaginaMostrada)
             QApplication::processEvents();
             d.grab().save(QStringLiteral("%1/dialogo-pdf-%2.png").arg(capturas).arg(i + 1));
         }
+        // The warning an accented password gets under RC4.
+        d.PageControl1->setCurrentIndex(2);
+        d.UserPassE->setText(QStringLiteral("açaí1"));
+        quandoAbrir<QMessageBox>([capturas](QMessageBox *m) {
+            m->grab().save(QStringLiteral("%1/dialogo-pdf-aviso-rc4.png").arg(capturas));
+            for (QAbstractButton *b : m->buttons())
+                if (b->text() == QStringLiteral("Voltar"))
+                    b->click();
+        });
+        QTest::mouseClick(d.OkB, Qt::LeftButton);
     }
 }
 

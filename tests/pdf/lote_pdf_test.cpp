@@ -5,7 +5,12 @@
 #include "tests/fixtures/arquivos.h"
 #include "tests/pdf/apoio_pdf.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +140,18 @@ TEST_F(LotePdf, RecusasDeixamOArquivoAnterior)
         {{"--pdf", pdf, "--paginas"}, true, "Falta a seleção de páginas depois de --paginas."},
         {{"--pdf", pdf, "--senha-usuario", "x", "--permissoes", "imprimir,apagar"}, true,
          "Permissão desconhecida em --permissoes: \"apagar\"."},
+        // Protection asked for without a password would be lost; a password RC4 would store as
+        // "?" is refused with the reason and the way out.
+        {{"--pdf", pdf, "--permissoes", "imprimir"}, true, "As permissões só valem com uma senha: sem --senha-usuario nem --senha-proprietario o PDF sai sem proteção"},
+        {{"--pdf", pdf, "--criptografia", "aes256"}, true, "A criptografia só vale com uma senha"},
+        {{"--pdf", pdf, "--senha-usuario", "x", "--criptografia", "des"}, true,
+         "Criptografia desconhecida em --criptografia: \"des\". Use rc4 ou aes256."},
+        {{"--pdf", pdf, "--senha-usuario", "日本語"}, true,
+         "A senha do usuário tem caracteres que a criptografia RC4 128 bits não consegue gravar (\"日\", \"本\", \"語\")"},
+        {{"--pdf", pdf, "--senha-proprietario", "a\u00a0b", "--criptografia", "rc4"}, true,
+         "A senha do proprietário tem caracteres que a criptografia RC4 128 bits não consegue gravar (U+00A0)"},
+        {{"--pdf", pdf, "--senha-usuario", "a\x07" "b", "--criptografia", "aes256"}, true,
+         "A senha do usuário tem caracteres que não podem fazer parte de uma senha de PDF (U+0007)"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.argumentos.join(' ').toStdString());
@@ -142,6 +159,10 @@ TEST_F(LotePdf, RecusasDeixamOArquivoAnterior)
         lote::esperarFalha(r, QString::fromUtf8(c.mensagem));
         EXPECT_EQ(fixtures::conteudoDe(pdf), "PDF antigo");
     }
+    // The RC4 refusal says why and what to use instead.
+    const Resultado rc4 = executar({"--pdf", pdf, "--senha-usuario", "日本語"}, banco.caminho());
+    EXPECT_TRUE(rc4.erro.contains("A criptografia AES 256 bits aceita qualquer caractere. Use --criptografia aes256.\n"))
+        << rc4.erro.toStdString();
     const QStringList esperadas{"antigo.pdf", "lixo.fp3"};
     EXPECT_EQ(fixtures::entradasDe(saida.path()), esperadas);
     // The damaged file is named as not being a prepared report.
@@ -175,6 +196,136 @@ TEST_F(LotePdf, SenhasEPermissoes)
         const QString chave = c.abreSemSenha ? "-opw" : "-upw";
         EXPECT_TRUE(rodar("pdftotext", {chave, c.senha, pdf, "-"}).texto.contains("MATRIZ SÃO PAULO"));
         EXPECT_EQ(rodar("pdfinfo", {pdf}).status == 0, c.abreSemSenha);
+    }
+}
+
+// A reader of the machine opening a file with a password (empty: none): the text it reads of
+// every page, or nothing when it refuses.
+struct Leitor {
+    const char *nome;
+    std::function<std::optional<QString>(const QString &arquivo, const QString &senha)> ler;
+};
+
+std::optional<QString> seAbriu(const apoio::Saida &s)
+{
+    return s.status == 0 ? std::optional<QString>(s.texto) : std::nullopt;
+}
+
+std::vector<Leitor> leitores(const QString &pasta)
+{
+    return {
+        {"qpdf", [pasta](const QString &arquivo, const QString &senha) -> std::optional<QString> {
+             const QString claro = pasta + "/decifrado-qpdf.pdf";
+             QFile::remove(claro);
+             if (rodar("qpdf", {"--password=" + senha, "--decrypt", arquivo, claro}).status != 0)
+                 return std::nullopt;
+             return rodar("pdftotext", {claro, "-"}).texto;
+         }},
+        {"pdftotext", [](const QString &arquivo, const QString &senha) {
+             // poppler tries a password given with -upw only as the user's.
+             return seAbriu(rodar("pdftotext", QStringList{"-opw", senha, "-upw", senha, arquivo, "-"}));
+         }},
+        {"mutool", [](const QString &arquivo, const QString &senha) {
+             return seAbriu(rodar("mutool", {"draw", "-q", "-F", "txt", "-o", "-", "-p", senha, arquivo}));
+         }},
+        {"pikepdf", [](const QString &arquivo, const QString &senha) {
+             return seAbriu(rodar("/usr/bin/python3", {QStringLiteral(QUELVORA_FONTE "/tests/pdf/leitor_pikepdf.py"), arquivo, senha}));
+         }},
+        {"ghostscript", [](const QString &arquivo, const QString &senha) {
+             const apoio::Saida s = rodar("gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=txtwrite",
+                                                 "-sPDFPassword=" + senha, "-sOutputFile=-", arquivo});
+             // It may end with 0 after complaining; a refusal leaves no page text.
+             return s.status == 0 && !s.texto.contains("Error") ? std::optional<QString>(s.texto) : std::nullopt;
+         }},
+    };
+}
+
+// AES 256 bits read by every reader of the machine: each case opens with its password in every
+// reader, is refused without it, reports its permissions alike, and reads as the clear export.
+TEST_F(LotePdf, Aes256AbertoPorTodosOsLeitores)
+{
+    const QString claro = emPasta("claro.pdf");
+    ASSERT_EQ(executar({"--pdf", claro}, banco.caminho()).status, 0);
+    // 200 characters whose 127th byte is the first half of "ç": every reader must cut the same way.
+    const QString longa = QString(126, u'a') + QStringLiteral("ção") + QString(71, u'z');
+    struct Caso {
+        const char *nome;
+        QStringList opcoes;
+        QString senha;         // opens the file
+        bool abreSemSenha;     // only an owner password
+        const char *p;
+        const char *poppler;   // pdfinfo's permissions
+        const char *pikepdf;
+    } casos[] = {
+        {"ASCII", {"--senha-usuario", "segredo", "--senha-proprietario", "dono"}, "segredo", false, "P = -4",
+         "print:yes copy:yes change:yes addNotes:yes", "imprimir=1 copiar=1 modificar=1 anotar=1"},
+        {"acentos", {"--senha-usuario", "açaí1", "--permissoes", "imprimir,copiar"}, "açaí1", false, "P = -44",
+         "print:yes copy:yes change:no addNotes:no", "imprimir=1 copiar=1 modificar=0 anotar=0"},
+        {"200 caracteres", {"--senha-usuario", longa}, longa, false, "P = -4",
+         "print:yes copy:yes change:yes addNotes:yes", "imprimir=1 copiar=1 modificar=1 anotar=1"},
+        {"só proprietário", {"--senha-proprietario", "dono", "--permissoes", "anotar"}, "dono", true, "P = -32",
+         "print:no copy:no change:no addNotes:yes", "imprimir=0 copiar=0 modificar=0 anotar=1"},
+        {"sem permissões", {"--senha-usuario", "usuário", "--senha-proprietario", "proprietário", "--permissoes", ""},
+         "usuário", false, "P = -64", "print:no copy:no change:no addNotes:no", "imprimir=0 copiar=0 modificar=0 anotar=0"},
+    };
+    const std::vector<Leitor> todos = leitores(saida.path());
+    std::map<std::string, QString> textoClaro;
+    for (const Leitor &l : todos) {
+        const std::optional<QString> t = l.ler(claro, QString());
+        ASSERT_TRUE(t && !t->trimmed().isEmpty()) << l.nome;
+        textoClaro[l.nome] = *t;
+    }
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString pdf = emPasta("aes.pdf");
+        const Resultado r = executar(QStringList{"--pdf", pdf, "--criptografia", "aes256"} + c.opcoes, banco.caminho());
+        ASSERT_EQ(r.status, 0) << r.erro.toStdString();
+        ASSERT_EQ(r.erro, "");
+
+        const QString info = rodar("qpdf", {"--show-encryption", "--password=" + c.senha, pdf}).texto;
+        EXPECT_TRUE(info.contains("R = 6") && info.contains("stream encryption method: AESv3")) << info.toStdString();
+        EXPECT_TRUE(info.contains(QString::fromUtf8(c.p))) << info.toStdString();
+        EXPECT_EQ(rodar("qpdf", {"--check", "--password=" + c.senha, pdf}).status, 0);
+        const QString pdfinfo = rodar("pdfinfo", {"-opw", c.senha, "-upw", c.senha, pdf}).texto;
+        EXPECT_TRUE(c.senha.toUtf8().size() > 32 || pdfinfo.contains(QStringLiteral("Encrypted:       yes (%1 algorithm:AES-256)").arg(QString::fromUtf8(c.poppler))))
+            << pdfinfo.toStdString();
+        for (const Leitor &l : todos) {
+            SCOPED_TRACE(l.nome);
+            // poppler's command-line tools pass on at most 32 bytes of a password (and its
+            // library, in Debian 12, aborts on one longer than 127): the long case is not for them.
+            if (std::string(l.nome) == "pdftotext" && c.senha.toUtf8().size() > 32)
+                continue;
+            const std::optional<QString> comSenha = l.ler(pdf, c.senha);
+            ASSERT_TRUE(comSenha.has_value());
+            const bool pikepdf = std::string(l.nome) == "pikepdf";
+            if (pikepdf) {
+                EXPECT_TRUE(comSenha->startsWith(QString::fromUtf8(c.pikepdf) + '\n')) << comSenha->toStdString();
+            }
+            // The same page contents as the clear export (pikepdf: after its permissions line).
+            auto paginas = [pikepdf](const QString &t) { return pikepdf ? t.section('\n', 1) : t; };
+            EXPECT_EQ(paginas(*comSenha), paginas(textoClaro[l.nome]));
+            EXPECT_FALSE(l.ler(pdf, "errada" + c.senha.left(3)).has_value() && !c.abreSemSenha);
+            EXPECT_EQ(l.ler(pdf, QString()).has_value(), c.abreSemSenha);
+        }
+    }
+}
+
+// RC4 writes a password in the PDF's own single-byte encoding, where the readers that convert what
+// is typed look for it: "€" at 0xA0, the dash and "Œ" at their places there, not the code page's.
+TEST_F(LotePdf, Rc4GuardaSinaisNaCodificacaoDoPdf)
+{
+    const QString pdf = emPasta("rc4.pdf");
+    const QString senha = QStringLiteral("€uro—Œ1");
+    const Resultado r = executar({"--pdf", pdf, "--paginas", "1", "--senha-usuario", senha}, banco.caminho());
+    ASSERT_EQ(r.status, 0) << r.erro.toStdString();
+    for (const Leitor &l : leitores(saida.path())) {
+        if (std::string(l.nome) != "qpdf" && std::string(l.nome) != "mutool")
+            continue;
+        SCOPED_TRACE(l.nome);
+        const std::optional<QString> texto = l.ler(pdf, senha);
+        ASSERT_TRUE(texto.has_value());
+        EXPECT_TRUE(texto->contains("MATRIZ SÃO PAULO"));
+        EXPECT_FALSE(l.ler(pdf, QStringLiteral("Euro—Œ1")).has_value());
     }
 }
 

@@ -1,12 +1,15 @@
 #!/usr/bin/python3
 """O, U and the document key of the standard security handler (revision 3, 128 bits), computed
-apart from the program with hashlib and a few lines of RC4, for the security tests.
+apart from the program with hashlib and a few lines of RC4, for the security tests; passwords in
+the PDF's single-byte encoding as pikepdf's codec writes it.
 
     referencia_seguranca.py DONO USUARIO P ID_HEX  ->  three lines: O, U, key in hexadecimal
 """
 import hashlib
 import struct
 import sys
+
+import pikepdf  # noqa: F401 -- registers the "pdfdoc" codec, the PDF's own single-byte encoding
 
 PAD = bytes.fromhex("28BF4E5E4E758A4164004E56FFFA01082E2E00B6D0683E802F0CA9FE6453697A")
 
@@ -28,7 +31,7 @@ def rc4(key, data):
 
 
 def pad(password):
-    return (password.encode("cp1252", "replace")[:32] + PAD)[:32]
+    return (password.encode("pdfdoc")[:32] + PAD)[:32]
 
 
 def main():

@@ -1,7 +1,9 @@
 // Passwords and permissions: MD5 and RC4 against their published vectors, the handler's values
 // against a computation made apart in Python, and encrypted files opened by real readers.
 #include "engine/export_filter.h"
+#include "pdf/passwords.h"
 #include "pdf/security.h"
+#include "pdf/security_aes.h"
 #include "tests/engine/aplicacao_de_teste.h"
 #include "tests/pdf/apoio_pdf.h"
 
@@ -81,6 +83,8 @@ TEST(PdfSeguranca, ValoresDoManipuladorConferemComCalculoIndependente)
         {"imprimir e copiar", "dono", "", ePrint | eCopy, -44},
         {"nenhuma, só usuário", "", "segredo", 0, -64},
         {"acentos", "proprietário", "usuário", eAnnot, -32},
+        // Where the PDF's encoding and the Windows code page differ: "€" is 0xA0, not 0x80.
+        {"euro e sinais", QStringLiteral("€—Œ"), QStringLiteral("ação‰"), ePrint, -60},
         // Only the first 32 characters count.
         {"senha de 40", QString(40, u'x'), QStringLiteral("0123456789012345678901234567890123456789"), eModify, -56},
     };
@@ -103,6 +107,97 @@ TEST(PdfSeguranca, ValoresDoManipuladorConferemComCalculoIndependente)
     EXPECT_EQ(TfrxPDFSecurity::Pad(QString(40, u'a')), QByteArray(32, 'a'));
     EXPECT_EQ(TfrxPDFSecurity::Pad(QString()).toHex().toUpper(),
               "28BF4E5E4E758A4164004E56FFFA01082E2E00B6D0683E802F0CA9FE6453697A");
+}
+
+struct CasoAes {
+    const char *nome;
+    QString dono, usuario;
+    int permissoes;
+};
+
+// O, U, OE, UE, /Perms and the prepared passwords of fixed passwords and random bytes, against a
+// computation made apart (Python's stringprep tables, hashlib, AES from another library).
+TEST(PdfSeguranca, ValoresAes256ConferemComCalculoIndependente)
+{
+    QByteArray aleatorio;
+    for (int i = 0; i < TfrxPDFSecurityAES256::kRandomBytes; ++i)
+        aleatorio += char(i * 37 + 11);
+    // 200 characters whose 127th byte is the first half of "ç": the cut falls inside a character.
+    const QString longa = QString(126, u'a') + QStringLiteral("ção") + QString(71, u'z');
+    const CasoAes casos[] = {
+        {"ASCII", "dono", "segredo", ePrint | eModify | eCopy | eAnnot},
+        {"acentos, só usuário", "", "açaí1", ePrint | eCopy},
+        {"200 caracteres", "", longa, 0},
+        // Ligature and full-width letter by compatibility, no-break space to space, soft hyphen
+        // dropped; a decomposed accent composed.
+        {"normalização", QStringLiteral("\uFB01\u00A0\uFF21\u00AD"), QStringLiteral("a\u0301gua"), eAnnot},
+        {"só dono", "dono", "", 0},
+        {"escrita não latina", QStringLiteral("日本語"), QStringLiteral("пароль"), eModify},
+    };
+    for (const CasoAes &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TfrxPDFSecurityAES256 s;
+        s.Prepare(c.dono, c.usuario, c.permissoes, aleatorio);
+        const apoio::Saida ref = rodar("/usr/bin/python3", {QStringLiteral(QUELVORA_FONTE "/tests/pdf/referencia_aes256.py"),
+                                                            c.dono, c.usuario, QString::number(s.P),
+                                                            QString::fromLatin1(aleatorio.toHex())});
+        // An empty password is an empty line.
+        const QStringList linhas = ref.texto.chopped(ref.texto.endsWith('\n') ? 1 : 0).split('\n');
+        ASSERT_EQ(linhas.size(), 7) << ref.texto.toStdString();
+        EXPECT_EQ(QString::fromLatin1(frxPasswordAES(c.usuario).toHex()), linhas[0]);
+        EXPECT_EQ(QString::fromLatin1(frxPasswordAES(c.dono.isEmpty() ? c.usuario : c.dono).toHex()), linhas[1]);
+        EXPECT_EQ(QString::fromLatin1(s.O.toHex()), linhas[2]);
+        EXPECT_EQ(QString::fromLatin1(s.U.toHex()), linhas[3]);
+        EXPECT_EQ(QString::fromLatin1(s.OE.toHex()), linhas[4]);
+        EXPECT_EQ(QString::fromLatin1(s.UE.toHex()), linhas[5]);
+        EXPECT_EQ(QString::fromLatin1(s.Perms.toHex()), linhas[6]);
+    }
+    EXPECT_EQ(frxPasswordAES(longa).size(), 127);
+
+    // Every stream and string has its own random IV before the padded cipher text.
+    TfrxPDFSecurityAES256 s;
+    s.Prepare(QStringLiteral("d"), QStringLiteral("u"), 15);
+    const QByteArray a = s.EncryptStream(3, "x"), b = s.EncryptStream(3, "x");
+    EXPECT_EQ(a.size(), 32);
+    EXPECT_NE(a.left(16), b.left(16));
+    EXPECT_EQ(s.EncryptStream(3, QByteArray(16, 'a')).size(), 48);
+    EXPECT_EQ(s.EncryptStream(3, QByteArray()).size(), 32);
+}
+
+// What each method refuses, and the bytes RC4 writes for what it takes.
+TEST(PdfSeguranca, SenhasQueCadaCriptografiaRecusa)
+{
+    const auto rc4 = TfrxPDFEncryption::RC4_128, aes = TfrxPDFEncryption::AES_256;
+    const struct {
+        QString senha;
+        TfrxPDFEncryption metodo;
+        const char *problema;  // a piece of the reason; empty when the password is taken
+    } casos[] = {
+        {QStringLiteral("açaí1"), rc4, ""},
+        {QStringLiteral("€—Œ™ﬁ"), rc4, ""},
+        {QStringLiteral("日本語"), rc4, "não consegue gravar (\"日\", \"本\", \"語\")"},
+        {QStringLiteral("a\u00A0b"), rc4, "(U+00A0)"},
+        {QStringLiteral("a\u00ADb"), rc4, "(U+00AD)"},
+        {QStringLiteral("日本語"), aes, ""},
+        {QStringLiteral("\u05D0\u05D1"), aes, ""},
+        {QStringLiteral("\u05D01\u05D1"), aes, ""},
+        {QStringLiteral("\u00AD\u200B"), aes, "só tem caracteres invisíveis"},
+        {QStringLiteral("a\u0007b"), aes, "(U+0007)"},
+        {QStringLiteral("x\uE000"), aes, "(U+E000)"},
+        {QStringLiteral("x\u0378"), aes, "(U+0378)"},
+        {QStringLiteral("abc\u05D0"), aes, "mistura escrita da direita para a esquerda"},
+        {QStringLiteral("\u05D0abc\u05D1"), aes, "mistura escrita da direita para a esquerda"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.senha.toStdString());
+        const QString problema = frxPasswordProblem(c.senha, c.metodo);
+        if (*c.problema)
+            EXPECT_TRUE(problema.contains(QString::fromUtf8(c.problema))) << problema.toStdString();
+        else
+            EXPECT_TRUE(problema.isEmpty()) << problema.toStdString();
+    }
+    EXPECT_TRUE(frxPasswordProblem(QStringLiteral("日本語"), rc4).endsWith("A criptografia AES 256 bits aceita qualquer caractere."));
+    EXPECT_EQ(frxPasswordRC4(QStringLiteral("€—Œ™ﬁçÿ")), QByteArray("\xA0\x84\x96\x92\x93\xE7\xFF"));
 }
 
 TEST(PdfSeguranca, EscapeDosBytesEspeciais)
