@@ -87,14 +87,10 @@ QString conferirProtecao(const OpcoesPdf &o, bool permissoesDadas, bool criptogr
                                   "o PDF sai sem proteção. Informe uma senha ou tire --criptografia.");
         return {};
     }
-    const std::pair<const QString *, const char *> senhas[] = {{&o.senhaUsuario, "A senha do usuário "},
-                                                               {&o.senhaProprietario, "A senha do proprietário "}};
-    for (const auto &[senha, qual] : senhas)
-        if (const QString problema = frxPasswordProblem(*senha, o.criptografia); !problema.isEmpty())
-            return QString::fromUtf8(qual) + problema
-                   + (o.criptografia == TfrxPDFEncryption::RC4_128 ? QStringLiteral(" Use --criptografia aes256.")
-                                                                    : QString());
-    return {};
+    const QString problema = frxPasswordsProblem(o.senhaUsuario, o.senhaProprietario, o.criptografia);
+    if (!problema.isEmpty() && o.criptografia == TfrxPDFEncryption::RC4_128)
+        return problema + QStringLiteral(" Use --criptografia aes256.");
+    return problema;
 }
 
 // The words of the command through the parser every batch command shares; throws Erro with the

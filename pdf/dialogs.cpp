@@ -383,31 +383,21 @@ bool TfrxPDFExportDialog::AcceptSecurity()
     }
 
     const auto method = TfrxPDFEncryption(EncryptionCB->currentData().toInt());
-    const std::pair<QLineEdit *, const char *> fields[] = {{UserPassE, "A senha do usuário "},
-                                                           {OwnPassE, "A senha do proprietário "}};
-    auto problemOf = [&](TfrxPDFEncryption m, QLineEdit **where) {
-        for (const auto &[field, whose] : fields)
-            if (const QString problem = frxPasswordProblem(field->text(), m); !problem.isEmpty()) {
-                *where = field;
-                return QString::fromUtf8(whose) + problem;
-            }
-        return QString();
-    };
-    QLineEdit *where = nullptr;
+    bool ownerAtFault = false;
+    const QString problem = frxPasswordsProblem(user, owner, method, &ownerAtFault);
+    QLineEdit *where = (problem.isEmpty() ? user.isEmpty() : ownerAtFault) ? OwnPassE : UserPassE;
     if (method == TfrxPDFEncryption::AES_256) {
-        if (const QString problem = problemOf(method, &where); !problem.isEmpty()) {
-            QMessageBox::warning(this, windowTitle(), problem);
-            ShowSecurityPage(where);
-            return false;
-        }
-        return true;
+        if (problem.isEmpty())
+            return true;
+        QMessageBox::warning(this, windowTitle(), problem);
+        ShowSecurityPage(where);
+        return false;
     }
 
     // RC4 stores single bytes and each reader converts what is typed its own way (most do not
     // convert at all): outside ASCII the file may open in one reader and not in another.
-    const QString problem = problemOf(method, &where);
-    const bool outsideAscii = std::any_of(owner.begin(), owner.end(), [](QChar c) { return c.unicode() > 0x7F; })
-                              || std::any_of(user.begin(), user.end(), [](QChar c) { return c.unicode() > 0x7F; });
+    const QString both = owner + user;
+    const bool outsideAscii = std::any_of(both.begin(), both.end(), [](QChar c) { return c.unicode() > 0x7F; });
     if (problem.isEmpty() && !outsideAscii)
         return true;
     QMessageBox box(QMessageBox::Warning, windowTitle(), QString(), QMessageBox::NoButton, this);
@@ -434,7 +424,7 @@ bool TfrxPDFExportDialog::AcceptSecurity()
     }
     if (keep && box.clickedButton() == keep)
         return true;
-    ShowSecurityPage(where ? where : (user.isEmpty() ? OwnPassE : UserPassE));
+    ShowSecurityPage(where);
     return false;
 }
 

@@ -162,3 +162,17 @@ QString frxPasswordProblem(const QString &password, TfrxPDFEncryption method)
                               "não começa e termina com ela: as senhas de PDF não aceitam essa mistura.");
     return {};
 }
+
+QString frxPasswordsProblem(const QString &userPassword, const QString &ownerPassword, TfrxPDFEncryption method,
+                            bool *ownerAtFault)
+{
+    QString problem = frxPasswordProblem(userPassword, method);
+    const bool owner = problem.isEmpty();
+    if (owner)
+        problem = frxPasswordProblem(ownerPassword, method);
+    if (ownerAtFault)
+        *ownerAtFault = owner;
+    if (problem.isEmpty())
+        return {};
+    return (owner ? QStringLiteral("A senha do proprietário ") : QStringLiteral("A senha do usuário ")) + problem;
+}

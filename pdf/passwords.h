@@ -22,3 +22,8 @@ QByteArray frxPasswordAES(const QString &password);
 // Empty when the password can protect a file with that method; otherwise the reason, in
 // Portuguese, written to follow "A senha do usuário " ("tem caracteres que ...").
 QString frxPasswordProblem(const QString &password, TfrxPDFEncryption method);
+
+// The same for a document's two passwords, the user's first: the whole sentence ("A senha do
+// usuário tem ..."), empty when both can be used; ownerAtFault says which one it is about.
+QString frxPasswordsProblem(const QString &userPassword, const QString &ownerPassword, TfrxPDFEncryption method,
+                            bool *ownerAtFault = nullptr);

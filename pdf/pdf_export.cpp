@@ -182,11 +182,8 @@ bool TfrxPDFExport::BeginExport()
     if (encrypting) {
         // Refused before any file is touched: a password the method would store differently
         // from what the user typed makes a file nobody can open.
-        const std::pair<const QString *, const char *> passwords[] = {{&UserPassword, "A senha do usuário "},
-                                                                      {&OwnerPassword, "A senha do proprietário "}};
-        for (const auto &[password, whose] : passwords)
-            if (const QString problem = frxPasswordProblem(*password, Encryption); !problem.isEmpty())
-                throw Erro(QString::fromUtf8(whose) + problem);
+        if (const QString problem = frxPasswordsProblem(UserPassword, OwnerPassword, Encryption); !problem.isEmpty())
+            throw Erro(problem);
     }
     d->Clear();
     d->substituted.clear();

@@ -316,6 +316,49 @@ TEST(PdfSeguranca, SoSenhaDoProprietarioAbreComRestricoes)
     EXPECT_TRUE(rodar("qpdf", {"--show-encryption", "--password=dono", arquivo}).texto.contains("Supplied password is owner password"));
 }
 
+// AES 256 bits encrypts every stream and every string the writer makes (information, dates, the
+// fonts' system information), and the decrypted file is the clear one.
+TEST(PdfSeguranca, Aes256CifraCadaFluxoETexto)
+{
+    Exportado e;
+    const QString claro = e.exportar("claro.pdf", {});
+    TfrxPDFExport filtro;
+    const QString cifrado = e.exportar("aes.pdf", [](TfrxPDFExport &f) {
+        f.UserPassword = QStringLiteral("senha");
+        f.Encryption = TfrxPDFEncryption::AES_256;
+        f.ProtectionFlags = ePrint;
+    }, &filtro);
+    EXPECT_EQ(filtro.OwnerPassword, QStringLiteral("senha"));
+    EXPECT_TRUE(filtro.EmbeddedFonts);
+
+    QFile f(cifrado);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF-1.7\r\n"));
+    EXPECT_TRUE(pdf.contains("/Extensions << /ADBE << /BaseVersion /1.7 /ExtensionLevel 8 >> >>"));
+    EXPECT_TRUE(pdf.contains("/Encrypt <<\r\n/Filter /Standard\r\n/V 5\r\n/R 6\r\n/Length 256\r\n"));
+    EXPECT_TRUE(pdf.contains("/P -60\r\n"));
+    // Uncompressed, yet no text of the page, the information or the fonts shows.
+    for (const char *claroNoArquivo : {"RELAT", "(Adobe)", "(Identity)", "D:20", "FEFF0052", "beginbfchar"})
+        EXPECT_FALSE(pdf.contains(claroNoArquivo)) << claroNoArquivo;
+
+    EXPECT_EQ(rodar("qpdf", {"--check", "--password=senha", cifrado}).status, 0);
+    const QString info = rodar("pdfinfo", {"-upw", "senha", cifrado}).texto;
+    EXPECT_TRUE(info.contains("Title:           Relatório")) << info.toStdString();
+    EXPECT_TRUE(info.contains("Author:          Quelvora Relatórios"));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("CreationDate: +\\S+ \\S+ +\\d+ \\d\\d:\\d\\d:\\d\\d \\d{4}"))))
+        << info.toStdString();
+    const QString decifrado = e.pasta.filePath("decifrado.pdf");
+    ASSERT_EQ(rodar("qpdf", {"--decrypt", "--password=senha", cifrado, decifrado}).status, 0);
+    EXPECT_EQ(rodar("pdftotext", {decifrado, "-"}).texto, rodar("pdftotext", {claro, "-"}).texto);
+    // Each font's system information decrypts to its names.
+    const QString qdf = e.pasta.filePath("qdf.pdf");
+    ASSERT_EQ(rodar("qpdf", {"--qdf", "--decrypt", "--password=senha", cifrado, qdf}).status, 0);
+    QFile q(qdf);
+    ASSERT_TRUE(q.open(QIODevice::ReadOnly));
+    EXPECT_EQ(q.readAll().count("/Ordering (Identity)\n  /Registry (Adobe)"), 2);
+}
+
 TEST(PdfSeguranca, SemSenhasNadaCifrado)
 {
     Exportado e;
