@@ -83,7 +83,7 @@ QString shown(char32_t u)
     const QString text = QString::fromUcs4(&u, 1);
     if (QChar::isPrint(u) && !QChar::isSpace(u))
         return QStringLiteral("\"%1\"").arg(text);
-    return QStringLiteral("U+") + QStringLiteral("%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("U+%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper();
 }
 
 QString listed(const QList<char32_t> &characters)
