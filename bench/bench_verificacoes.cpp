@@ -1,4 +1,4 @@
-// bench-verificacoes BANCO.fdb CONSULTA [--referencia] [--repeticoes N] [--filial CODIGO] [--sql]
+// bench-verificacoes BANCO.fdb CONSULTA [--repeticoes N] [--filial CODIGO] [--sql]
 //
 // Opens one statement of the checks' catalogue on a demo database, reads every row with every
 // column as text, closes it, N times; prints the median and the extremes in seconds, the rows and
@@ -27,18 +27,16 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
-        std::fputs("uso: bench-verificacoes BANCO.fdb CONSULTA [--referencia] [--repeticoes N] [--filial CODIGO]\n",
+        std::fputs("uso: bench-verificacoes BANCO.fdb CONSULTA [--repeticoes N] [--filial CODIGO]\n",
                    stderr);
         return 2;
     }
     const QString banco = args[0], nome = args[1];
-    Forma forma = Forma::Programa;
     int repeticoes = 5;
     QString filial = QStringLiteral("1");
     bool soSql = false;
     for (int i = 2; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--sql")) soSql = true;
-        else if (args[i] == QLatin1String("--referencia")) forma = Forma::Referencia;
         else if (args[i] == QLatin1String("--repeticoes") && i + 1 < args.size()) repeticoes = args[++i].toInt();
         else if (args[i] == QLatin1String("--filial") && i + 1 < args.size()) filial = args[++i];
     }
@@ -51,7 +49,7 @@ int main(int argc, char **argv) {
         sql = QString::fromUtf8(arquivo.readAll()).trimmed();
         if (sql.endsWith(';')) sql.chop(1);
     } else if (nome != QLatin1String("leitura")) {
-        sql = sqlConsulta(nome, forma);
+        sql = sqlConsulta(nome);
     }
     if (soSql) {
         // The statement as isql takes it (branch code in place of the parameter), for plans and
@@ -108,7 +106,7 @@ int main(int argc, char **argv) {
         getrusage(RUSAGE_SELF, &uso);
         std::printf("%s\t%s\tmediana %.3f s\tmin %.3f\tmax %.3f\tcpu-mediana %.3f s\tn %d\tlinhas %lld\t"
                     "memoria-pico %ld MiB\n",
-                    qPrintable(nome), forma == Forma::Referencia ? "referencia" : "programa",
+                    qPrintable(nome), nome == QLatin1String("leitura") ? "programa" : "instrucao",
                     ordenados[ordenados.size() / 2], ordenados.front(), ordenados.back(),
                     temposCpu[temposCpu.size() / 2], repeticoes,
                     static_cast<long long>(linhas), uso.ru_maxrss / 1024);

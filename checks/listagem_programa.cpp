@@ -60,21 +60,21 @@ std::string textoArredondado(const Decimal &d) {
     return negativo ? '-' + digitos : digitos;
 }
 
-// Strings compared as the binary collations compare them: the shorter as if padded with blanks.
-int compararComBrancos(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    if (const int c = std::memcmp(a.data(), b.data(), n); c != 0) return c;
-    const std::string_view resto = a.size() > n ? a.substr(n) : b.substr(n);
-    const int sinal = a.size() > n ? 1 : -1;
-    for (const char ch : resto)
-        if (ch != ' ') return static_cast<unsigned char>(ch) < static_cast<unsigned char>(' ') ? -sinal : sinal;
-    return 0;
+// Texts ordered as the engine orders them under a binary collation: trailing blanks do not
+// count, and of two texts equal as far as the shorter goes, the shorter comes first ("A" before
+// "A" + chr(1) before "A" + tab before "A  B"); padding the shorter with blanks instead would put
+// "A" after "A" + tab.
+int compararComoOBanco(std::string_view a, std::string_view b) {
+    a = semBrancosFinais(a);
+    b = semBrancosFinais(b);
+    if (const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size())); c != 0) return c;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 class ListagemPronta final : public firebird::LinhasProntas {
 public:
     ListagemPronta() {
-        for (const Regra &r : regras()) descricoes_[size_t(r.numero - 1)] = firebird::paraWin1252(r.descricao).toStdString();
+        for (const Regra &r : regras()) descricoes_.push_back(firebird::paraWin1252(r.descricao).toStdString());
         for (const std::string &d : descricoes_) larguraDescricao_ = std::max(larguraDescricao_, int(d.size()));
     }
 
@@ -100,15 +100,15 @@ public:
     // "order by 1,2" (description, product), then the CSOSN row's kind of person, then the
     // order read: one rule's rows of one product come in the same order every time.
     void ordenar() {
-        std::array<int, 15> posicao{};
-        std::array<int, 15> ordem{};
-        for (int i = 0; i < 15; ++i) ordem[size_t(i)] = i;
+        const size_t n = descricoes_.size();
+        std::vector<size_t> posicao(n), ordem(n);
+        for (size_t i = 0; i < n; ++i) ordem[i] = i;
         std::sort(ordem.begin(), ordem.end(),
-                  [&](int a, int b) { return compararComBrancos(descricoes_[size_t(a)], descricoes_[size_t(b)]) < 0; });
-        for (int i = 0; i < 15; ++i) posicao[size_t(ordem[size_t(i)])] = i;
+                  [&](size_t a, size_t b) { return compararComoOBanco(descricoes_[a], descricoes_[b]) < 0; });
+        for (size_t i = 0; i < n; ++i) posicao[ordem[i]] = i;
         auto comparar = [&](const std::optional<std::string_view> &a, const std::optional<std::string_view> &b) {
             if (!a || !b) return int(bool(a)) - int(bool(b));  // nulls first
-            return compararComBrancos(*a, *b);
+            return compararComoOBanco(*a, *b);
         };
         std::stable_sort(ocorrencias_.begin(), ocorrencias_.end(), [&](const Ocorrencia &a, const Ocorrencia &b) {
             if (a.regra != b.regra) return posicao[a.regra] < posicao[b.regra];
@@ -198,7 +198,7 @@ private:
         return std::nullopt;
     }
 
-    std::array<std::string, 15> descricoes_;
+    std::vector<std::string> descricoes_;  // WIN1252, in rule order
     int larguraDescricao_ = 0;
     std::array<int, NumeroDeGuardados> larguraGuardada_{};
     std::string dados_;
@@ -247,30 +247,76 @@ bool tiposDaLeituraConferem(const firebird::Consulta &c) {
 
 }  // namespace
 
-bool colunasDecidiveisNoPrograma(firebird::Conexao &conexao, firebird::Transacao *instantaneo) {
-    if (conexao.parametros().conjuntoCaracteres.compare(QLatin1String("WIN1252"), Qt::CaseInsensitive) != 0)
-        return false;
-    firebird::Consulta consulta(QStringLiteral(
+Caminho caminhoDaListagem(firebird::Conexao &conexao, firebird::Transacao *instantaneo) {
+    auto instrucao = [](const QString &motivo) { return Caminho{false, motivo}; };
+    const QString conjuntoConexao = conexao.parametros().conjuntoCaracteres.toUpper();
+    if (conjuntoConexao != QLatin1String("WIN1252"))
+        return instrucao(QStringLiteral("a conexão usa o conjunto de caracteres ") + conjuntoConexao);
+
+    auto consultar = [&](const QString &sql) {
+        auto c = std::make_unique<firebird::Consulta>(sql);
+        c->setConexao(&conexao);
+        c->setTransacao(instantaneo);
+        c->abrir();
+        return c;
+    };
+
+    // The rules' literals, the descriptions and the product text's " - " are of the connection's
+    // character set and compare under its default collation, whatever the column's own: a NONE
+    // column against 'S' under a case-blind default finds "s" too. The default can be changed
+    // after the columns were made, so it is read here, not assumed.
+    {
+        auto c = consultar(QStringLiteral("select trim(rdb$default_collate_name) from rdb$character_sets "
+                                          "where rdb$character_set_name = '") + conjuntoConexao + '\'');
+        const QString padrao = c->fim() ? QString() : c->texto(0);
+        if (padrao != conjuntoConexao)
+            return instrucao(QStringLiteral("a colação padrão de ") + conjuntoConexao + QStringLiteral(" é ") +
+                             (padrao.isEmpty() ? QStringLiteral("desconhecida") : padrao));
+    }
+
+    // The statement's exclusions are "codprod not in (...)" and its largest base is correlated by
+    // the code: a null code is excluded where a profile exists, a null among rule 9's codes
+    // empties that rule, and two rows of one code share their bases. The program decides row by
+    // row, which is the same only for a code that is never null and never repeated.
+    {
+        auto c = consultar(QStringLiteral(
+            "select coalesce(rf.rdb$null_flag, 0) + coalesce(f.rdb$null_flag, 0) NAO_NULO, "
+            "(select count(*) from rdb$indices i where i.rdb$relation_name = rf.rdb$relation_name "
+            "and i.rdb$unique_flag = 1 and coalesce(i.rdb$index_inactive, 0) = 0 and i.rdb$segment_count = 1 "
+            "and i.rdb$expression_blr is null and exists (select 1 from rdb$index_segments s "
+            "where s.rdb$index_name = i.rdb$index_name and s.rdb$field_name = rf.rdb$field_name)) UNICOS "
+            "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+            "where rf.rdb$relation_name = 'PRODUTO' and rf.rdb$field_name = 'CODPROD'"));
+        if (c->fim()) return instrucao(QStringLiteral("produto.codprod não existe"));
+        if (c->inteiro(QStringLiteral("NAO_NULO")) == 0) return instrucao(QStringLiteral("produto.codprod aceita nulo"));
+        if (c->inteiro(QStringLiteral("UNICOS")) == 0)
+            return instrucao(QStringLiteral("produto.codprod não tem chave nem índice único próprio"));
+    }
+
+    // Each column's effective collation: its own, else (id 0) its character set's default. Only
+    // a character set's own collation orders and compares by the bytes, as the program does.
+    auto c = consultar(QStringLiteral(
         "select lower(trim(rf.rdb$relation_name)) || '.' || lower(trim(rf.rdb$field_name)) COLUNA, "
-        "f.rdb$field_type TIPO, coalesce(f.rdb$field_scale, 0) ESCALA, f.rdb$character_set_id CONJUNTO, "
-        "coalesce(rf.rdb$collation_id, f.rdb$collation_id, 0) COLACAO, "
-        "(select trim(cs.rdb$default_collate_name) = trim(cs.rdb$character_set_name) from rdb$character_sets cs "
-        "where cs.rdb$character_set_id = f.rdb$character_set_id) COLACAO_PROPRIA "
+        "f.rdb$field_type TIPO, coalesce(f.rdb$field_scale, 0) ESCALA, trim(cs.rdb$character_set_name) CONJUNTO, "
+        "trim(case when coalesce(rf.rdb$collation_id, f.rdb$collation_id, 0) = 0 then cs.rdb$default_collate_name "
+        "else co.rdb$collation_name end) COLACAO "
         "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+        "left join rdb$character_sets cs on cs.rdb$character_set_id = f.rdb$character_set_id "
+        "left join rdb$collations co on co.rdb$character_set_id = f.rdb$character_set_id "
+        "and co.rdb$collation_id = coalesce(rf.rdb$collation_id, f.rdb$collation_id) "
         "where rf.rdb$relation_name in ('PRODUTO', 'GRUPROD', 'SUBGRUP', 'CSOSN_PROD', 'CLASFISC', 'ESTADOS')"));
-    consulta.setConexao(&conexao);
-    consulta.setTransacao(instantaneo);
     std::map<QString, int> indice;
     for (int i = 0; i < colunasLidas().size(); ++i) indice[colunasLidas()[i]] = i;
     int conferidas = 0;
     bool aliquotaEstado = false;
-    for (consulta.abrir(); !consulta.fim(); consulta.proximo()) {
-        const QString coluna = consulta.texto(0);
-        const qint64 tipo = consulta.inteiro(QStringLiteral("TIPO"));
+    for (; !c->fim(); c->proximo()) {
+        const QString coluna = c->texto(QStringLiteral("COLUNA"));
+        const qint64 tipo = c->inteiro(QStringLiteral("TIPO"));
         const bool inteiro = tipo == 7 || tipo == 8 || tipo == 16;  // SMALLINT, INTEGER, BIGINT
         const bool texto = tipo == 14 || tipo == 37;                 // CHAR, VARCHAR
+        const QString naoExato = QStringLiteral("%1 não é um número exato").arg(coluna);
         if (coluna == QLatin1String("estados.aliqicm")) {
-            if (!inteiro) return false;
+            if (!inteiro) return instrucao(naoExato);
             aliquotaEstado = true;
             continue;
         }
@@ -279,34 +325,38 @@ bool colunasDecidiveisNoPrograma(firebird::Conexao &conexao, firebird::Transacao
         ++conferidas;
         switch (tipoDe(achada->second)) {
         case Tipo::Numero:
-            if (!inteiro) return false;
+            if (!inteiro) return instrucao(naoExato);
             break;
         case Tipo::Codigo:
-            if (!inteiro || consulta.inteiro(QStringLiteral("ESCALA")) != 0) return false;
+            if (!inteiro || c->inteiro(QStringLiteral("ESCALA")) != 0)
+                return instrucao(coluna + QStringLiteral(" não é um número inteiro"));
             break;
         case Tipo::TextoMostrado:
-            if (!texto) return false;
+            if (!texto) return instrucao(coluna + QStringLiteral(" não é texto"));
             break;
         case Tipo::TextoComparado: {
-            const qint64 conjunto = consulta.inteiro(QStringLiteral("CONJUNTO"));
-            // NONE, ASCII and WIN1252 travel as they are stored, in the order of their bytes.
-            if (!texto || (conjunto != 0 && conjunto != 2 && conjunto != 53) ||
-                consulta.inteiro(QStringLiteral("COLACAO")) != 0 ||
-                consulta.texto(QStringLiteral("COLACAO_PROPRIA")) != QLatin1String("True"))
-                return false;
+            if (!texto) return instrucao(coluna + QStringLiteral(" não é texto"));
+            // NONE, ASCII and WIN1252 travel as they are stored, so their bytes are the order.
+            const QString conjunto = c->texto(QStringLiteral("CONJUNTO"));
+            if (conjunto != QLatin1String("NONE") && conjunto != QLatin1String("ASCII") &&
+                conjunto != QLatin1String("WIN1252"))
+                return instrucao(coluna + QStringLiteral(" é do conjunto de caracteres ") + conjunto);
+            const QString colacao = c->texto(QStringLiteral("COLACAO"));
+            if (colacao != conjunto) return instrucao(coluna + QStringLiteral(" compara pela colação ") + colacao);
             break;
         }
         }
     }
-    consulta.fechar();
-    return aliquotaEstado && conferidas == colunasLidas().size();
+    if (!aliquotaEstado || conferidas != colunasLidas().size())
+        return instrucao(QStringLiteral("faltam colunas que as regras leem"));
+    return {true, {}};
 }
 
 std::shared_ptr<const firebird::LinhasProntas> lerListagemNoPrograma(firebird::Conexao &conexao,
                                                                      firebird::Transacao &instantaneo,
                                                                      Variante variante, const QString &codigoFilial,
                                                                      const std::function<void(int)> &aposBuscar) {
-    if (!colunasDecidiveisNoPrograma(conexao, &instantaneo)) return nullptr;
+    if (!caminhoDaListagem(conexao, &instantaneo).peloPrograma) return nullptr;
     const std::vector<Decimal> aliquotas = aliquotasDaFilial(conexao, instantaneo, codigoFilial);
 
     std::vector<QStringList> condicoes;

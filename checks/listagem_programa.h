@@ -4,11 +4,16 @@
 // rule's columns and sorted as "order by 1,2" sorts them. The engine then only joins and fetches,
 // which is about half of what it spends interpreting the rules' expressions on every row.
 //
-// Exactly equal to the literal statement only where the program compares as the database does:
-// codes and flags in single-byte text columns of the character set's own binary collation,
-// bases and rates exact numbers (NUMERIC, DECIMAL, integers), product codes integers. Any other
-// kind of column (a case-insensitive collation, a DOUBLE PRECISION rate, another character set)
-// makes the reader return nothing, and the caller runs the statement instead.
+// Exactly equal to the literal statement only where the program compares as the database does,
+// which caminhoDaListagem() proves from the database's own catalogue: product codes integers,
+// never null and never repeated; codes and flags in single-byte text columns whose effective
+// collation, and the connection character set's default collation, compare by the bytes; bases
+// and rates exact numbers (NUMERIC, DECIMAL, integers). On any other database the reader
+// returns nothing and the caller runs the statement instead: exactness before speed.
+//
+// One mend: where the statement itself cannot turn a number into the listing's text (a
+// SMALLINT base of 100 shown as "100.000", an INTEGER of 10^8 or more), it fails, and the
+// program shows the number.
 #include "checks/catalogo.h"
 #include "platform/firebird/BancoFirebird.h"
 
@@ -25,7 +30,12 @@ std::shared_ptr<const firebird::LinhasProntas> lerListagemNoPrograma(firebird::C
                                                                      Variante variante, const QString &codigoFilial,
                                                                      const std::function<void(int)> &aposBuscar = {});
 
-// Whether the database's columns are of the kinds the program decides exactly (above).
-bool colunasDecidiveisNoPrograma(firebird::Conexao &conexao, firebird::Transacao *instantaneo = nullptr);
+// Which road an output's listing takes on this database, and why. Reads the system tables in
+// the snapshot when one is given.
+struct Caminho {
+    bool peloPrograma = false;
+    QString motivo;  // why the statement runs instead; empty on the program's road
+};
+Caminho caminhoDaListagem(firebird::Conexao &conexao, firebird::Transacao *instantaneo = nullptr);
 
 }  // namespace verificacoes

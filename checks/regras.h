@@ -1,6 +1,6 @@
 #pragma once
 // The fifteen tax-registration rules, defined once. Every statement of the catalogue (listing,
-// counts, total and their active-products twins, both the literal and the restructured forms)
+// counts, total and their active-products twins, and the program's own decision of each row)
 // is derived from this table, so a rule can only change in one place.
 #include <QString>
 #include <QStringList>

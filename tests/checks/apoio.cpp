@@ -73,4 +73,106 @@ QString diferencaListagem(const Resultado &a, const Resultado &b) {
     return {};
 }
 
+namespace {
+
+void redefinir(fixtures::BancoTemporario &banco, const QString &tabela, const QString &coluna, const QString &tipo) {
+    banco.executar(QString("alter table %1 drop %2").arg(tabela, coluna));
+    banco.executar(QString("alter table %1 add %2 %3").arg(tabela, coluna, tipo));
+}
+
+// The text columns the rules compare or show, with their standard types.
+const std::vector<std::pair<QString, QString>> &colunasDeTexto() {
+    static const std::vector<std::pair<QString, QString>> c{
+        {"produto.codtribut00", "varchar(4)"}, {"produto.codtribut01", "varchar(4)"},
+        {"produto.codtribut02", "varchar(4)"}, {"produto.codtribut03", "varchar(4)"},
+        {"produto.substrib", "char(1)"},       {"produto.substribsaida", "char(1)"},
+        {"produto.codcest", "varchar(9)"},     {"produto.descricao", "varchar(100)"},
+        {"csosn_prod.codcsosn", "varchar(4)"}, {"clasfisc.codigoncm", "varchar(10)"},
+        {"gruprod.descricao", "varchar(40)"},  {"subgrup.descricao", "varchar(40)"},
+    };
+    return c;
+}
+
+void redefinirTextos(fixtures::BancoTemporario &banco, const QString &sufixo) {
+    banco.executar("drop index ix_produto_descricao");
+    for (const auto &[coluna, tipo] : colunasDeTexto()) {
+        const auto partes = coluna.split('.');
+        redefinir(banco, partes[0], partes[1], tipo + sufixo);
+    }
+}
+
+// The product table without its key: the keys that lean on it go first.
+void semChave(fixtures::BancoTemporario &banco) {
+    banco.executar("alter table csosn_prod drop constraint fk_csosn_prod_produto");
+    banco.executar("alter table perfilimposto_itens drop constraint fk_perfilimposto_itens_produto");
+    banco.executar("alter table produto drop constraint pk_produto");
+}
+
+void bases(fixtures::BancoTemporario &banco, const QStringList &tipos) {
+    for (int s = 0; s < 4; ++s) redefinir(banco, "produto", QString("baseicmsreg0%1").arg(s), tipos[s]);
+}
+
+}  // namespace
+
+void aplicar(fixtures::BancoTemporario &banco, Esquema esquema) {
+    switch (esquema) {
+    case Esquema::Padrao: break;
+    case Esquema::Variado:
+        for (const char *slot : {"00", "01", "02", "03"})
+            redefinir(banco, "produto", QString("codtribut") + slot, "char(4)");
+        banco.executar("drop index ix_produto_descricao");
+        redefinir(banco, "produto", "descricao", "char(24)");
+        redefinir(banco, "produto", "codcest", "char(9)");
+        redefinir(banco, "produto", "substrib", "varchar(2)");
+        redefinir(banco, "produto", "baseicmsreg01", "numeric(9,2)");
+        redefinir(banco, "produto", "baseicmsreg02", "integer");
+        redefinir(banco, "produto", "baseicmsreg03", "numeric(18,6)");
+        redefinir(banco, "produto", "aliqicmspdv", "decimal(9,3)");
+        redefinir(banco, "csosn_prod", "codcsosn", "char(5)");
+        redefinir(banco, "clasfisc", "codigoncm", "char(10)");
+        redefinir(banco, "gruprod", "descricao", "char(20)");
+        redefinir(banco, "estados", "aliqicm", "numeric(9,2)");
+        break;
+    case Esquema::NumerosMistos:
+        bases(banco, {"decimal(9,3)", "numeric(15,4)", "numeric(15,4)", "integer"});
+        break;
+    case Esquema::CodigoComIndiceUnico:
+        semChave(banco);
+        banco.executar("create unique index ux_produto_codprod on produto (codprod)");
+        break;
+    case Esquema::CodigoRepetido:
+        semChave(banco);
+        break;
+    case Esquema::CodigoSemChave:
+        semChave(banco);
+        banco.executar("alter table produto alter codprod drop not null");
+        break;
+    case Esquema::NumerosAproximados:
+        bases(banco, {"double precision", "float", "numeric(15,4)", "numeric(15,4)"});
+        break;
+    case Esquema::ColunaPtbr:
+        redefinir(banco, "produto", "codtribut01", "varchar(4) collate win_ptbr");
+        break;
+    case Esquema::ColunaUtf8:
+        redefinir(banco, "produto", "codtribut02", "varchar(4) character set utf8");
+        break;
+    case Esquema::TextoNoneComPadraoPtbr:
+        redefinirTextos(banco, " character set none");
+        banco.executar("alter character set win1252 set default collation win_ptbr");
+        break;
+    case Esquema::CriadoComPadraoPtbr:
+        // What a database created with that default collation holds: every text column made
+        // under it carries it as its own.
+        banco.executar("alter character set win1252 set default collation win_ptbr");
+        redefinirTextos(banco, {});
+        break;
+    }
+}
+
+bool codigoRepete(Esquema esquema) {
+    return esquema == Esquema::CodigoRepetido || esquema == Esquema::CodigoSemChave;
+}
+
+bool codigoAceitaNulo(Esquema esquema) { return esquema == Esquema::CodigoSemChave; }
+
 }  // namespace teste

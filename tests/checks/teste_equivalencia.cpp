@@ -1,8 +1,10 @@
-// The statements the program runs against the literal ones, on random catalogues built to hit
-// every corner the rules have: nulls and empty texts in every tested column, codes that end in
-// a tested ending only after a pad or a leading digit, several CSOSN rows per product, products
-// of a tax profile, inactive products, references to missing rows, and branches whose state has
-// no rate, one rate or (schema without the state key) several.
+// What an output reads (the program's own decision where it can prove it, the literal statement
+// elsewhere) against the literal statements run by the engine, on random catalogues built to hit
+// every corner the rules have: nulls and empty texts in every tested column, codes that end in a
+// tested ending only after a pad or a leading digit, several CSOSN rows per product, products of
+// a tax profile, inactive products, references to missing rows, descriptions with control
+// characters and trailing blanks, branches whose state has no rate, one rate or (schema without
+// the state key) several; and schemas of every kind an installer meets.
 #include "checks/catalogo.h"
 #include "checks/listagem_programa.h"
 #include "checks/saida.h"
@@ -13,8 +15,10 @@
 
 #include <memory>
 #include <random>
+#include <set>
 
 using namespace verificacoes;
+using teste::Esquema;
 
 namespace {
 
@@ -38,14 +42,19 @@ const std::vector<QString> csts{N, "", "000", "010", "020", "030", "040", "041",
                                 "090", "00", "60", "0060", "20", "200", "170", "6", "X10"};
 const std::vector<QString> csosns{N, "", "101", "102", "103", "201", "202", "203", "300", "400", "500",
                                   "900", "0500", "1101", "50", "5"};
-const std::vector<QString> bases{N, "0", "0", "50", "61.1111", "99.9999", "100", "100", "100", "100.0001", "120",
-                                 "150", "-5", "12.3455", "-0.0004", "-7.0005"};
+const std::vector<QString> bases{N, "0", "0", "50", "61.1111", "99.9999", "99.9995", "100", "100", "100", "100.0001",
+                                 "120", "150", "-5", "12.3455", "-0.0004", "-7.0005"};
+// Only the last slot, an INTEGER in one schema, takes a base that a DECIMAL(9,3) cannot hold.
+const std::vector<QString> basesUltimoSlot{N, "0", "50", "100", "100", "120", "3000000"};
+// Trailing blanks, a tab and a control character: the engine orders them its own way.
+const std::vector<QString> descricoes{"A", "A", "A\tB", QString("A") + QChar(1), "A  B", "A ", "PRODUTO", "PÃO D'ÁGUA"};
 const std::vector<QString> aliquotas{N, "0", "7", "12", "17", "18", "18", "19.5", "20", "20.5", "25"};
 const std::vector<QString> flags{N, "S", "N", "S", "N", "s", "X"};
 const std::vector<QString> cests{N, "", "", "0100100", " "};
 const std::vector<QString> ativos{N, "S", "S", "S", "N", ""};
 
-void preencher(fixtures::BancoTemporario &banco, unsigned semente, int produtos, bool variasAliquotasPorEstado) {
+void preencher(fixtures::BancoTemporario &banco, unsigned semente, int produtos, bool variasAliquotasPorEstado,
+               Esquema esquema) {
     Sorteio s(semente);
     banco.inserir("gruprod", {"codgrupo", "descricao"}, {{"1", "BEBIDAS"}, {"2", "MERCEARIA"}, {"3", N}});
     banco.inserir("subgrup", {"codgrupo", "codsubgrupo", "descricao"},
@@ -63,18 +72,22 @@ void preencher(fixtures::BancoTemporario &banco, unsigned semente, int produtos,
 
     std::vector<fixtures::Linha> linhas;
     std::vector<QStringList> csosnProd, perfil;
+    std::set<QString> chavesCsosn, chavesPerfil;
     for (int i = 0; i < produtos; ++i) {
-        // Codes 1..n written in a scattered order so that text order differs from number order.
-        const int codprod = (i * 37) % produtos + 1;
+        // Codes 1..n written in a scattered order so that text order differs from number order;
+        // where the schema lets them, in pairs and now and then null.
+        int codprod = (i * 37) % produtos + 1;
+        if (teste::codigoRepete(esquema)) codprod = (codprod + 1) / 2;
+        const QString codigo = teste::codigoAceitaNulo(esquema) && s.chance(0.08) ? N : QString::number(codprod);
         fixtures::Linha p;
-        p["codprod"] = QString::number(codprod);
-        p["descricao"] = s.chance(0.1) ? QString("PÃO D'ÁGUA %1").arg(s.ate(3)) : QString("PRODUTO %1").arg(s.ate(5));
+        p["codprod"] = codigo;
+        p["descricao"] = s.chance(0.7) ? s.de(descricoes) : QString("PRODUTO %1").arg(s.ate(5));
         p["codgrupo"] = s.de<QString>({N, "1", "2", "3", "9"});
         p["codsubgrupo"] = s.de<QString>({N, "1", "2"});
         p["codclasfis"] = s.de<QString>({N, "1", "2", "3", "4", "9"});
         for (const char *slot : {"00", "01", "02", "03"}) {
             p[QString("codtribut") + slot] = s.de(csts);
-            p[QString("baseicmsreg") + slot] = s.de(bases);
+            p[QString("baseicmsreg") + slot] = s.de(QLatin1String(slot) == QLatin1String("03") ? basesUltimoSlot : bases);
         }
         p["aliqicmsreg00"] = s.de(aliquotas);
         p["aliqicmspdv"] = s.de(aliquotas);
@@ -83,49 +96,16 @@ void preencher(fixtures::BancoTemporario &banco, unsigned semente, int produtos,
         p["codcest"] = s.de(cests);
         p["ativo"] = s.de(ativos);
         linhas.push_back(p);
+        if (codigo.isNull()) continue;  // nothing can name a null code
         // tipopessoa is part of the key: at most one row per kind of person.
         for (const char *tipo : {"0", "1", "2"})
-            if (s.chance(0.45)) csosnProd.push_back({QString::number(codprod), tipo, s.de(csosns)});
-        if (s.chance(0.1)) perfil.push_back({"1", QString::number(codprod)});
+            if (s.chance(0.45) && chavesCsosn.insert(codigo + tipo).second)
+                csosnProd.push_back({codigo, tipo, s.de(csosns)});
+        if (s.chance(0.1) && chavesPerfil.insert(codigo).second) perfil.push_back({"1", codigo});
     }
     banco.inserir("produto", linhas);
     banco.inserir("csosn_prod", {"codprod", "tipopessoa", "codcsosn"}, csosnProd);
     banco.inserir("perfilimposto_itens", {"codperfil", "codprod"}, perfil);
-}
-
-// The ERP's column types are its own. The program decides the rules itself only on the kinds
-// of column it compares exactly as the engine does, and runs the statement on any other.
-enum class Esquema {
-    Padrao,        // VARCHAR codes, NUMERIC(15,4) bases and rates
-    Variado,       // CHAR codes and description (the pad shows), bases and rates of other scales
-    SemDecisao,    // a DOUBLE PRECISION rate and a case-insensitive code column
-};
-
-void redefinir(fixtures::BancoTemporario &banco, const QString &tabela, const QString &coluna, const QString &tipo) {
-    banco.executar(QString("alter table %1 drop %2").arg(tabela, coluna));
-    banco.executar(QString("alter table %1 add %2 %3").arg(tabela, coluna, tipo));
-}
-
-void aplicar(fixtures::BancoTemporario &banco, Esquema esquema) {
-    if (esquema == Esquema::Variado) {
-        for (const char *slot : {"00", "01", "02", "03"})
-            redefinir(banco, "produto", QString("codtribut") + slot, "char(4)");
-        banco.executar("drop index ix_produto_descricao");
-        redefinir(banco, "produto", "descricao", "char(24)");
-        redefinir(banco, "produto", "codcest", "char(9)");
-        redefinir(banco, "produto", "substrib", "varchar(2)");
-        redefinir(banco, "produto", "baseicmsreg01", "numeric(9,2)");
-        redefinir(banco, "produto", "baseicmsreg02", "integer");
-        redefinir(banco, "produto", "baseicmsreg03", "numeric(18,6)");
-        redefinir(banco, "produto", "aliqicmspdv", "decimal(9,3)");
-        redefinir(banco, "csosn_prod", "codcsosn", "char(5)");
-        redefinir(banco, "clasfisc", "codigoncm", "char(10)");
-        redefinir(banco, "gruprod", "descricao", "char(20)");
-        redefinir(banco, "estados", "aliqicm", "numeric(9,2)");
-    } else if (esquema == Esquema::SemDecisao) {
-        redefinir(banco, "produto", "aliqicmsreg00", "double precision");
-        redefinir(banco, "produto", "codtribut01", "varchar(4) collate win_ptbr");
-    }
 }
 
 struct Configuracao {
@@ -135,74 +115,62 @@ struct Configuracao {
     int produtos;
     bool variasAliquotasPorEstado;
     Esquema esquema = Esquema::Padrao;
+    bool peloPrograma = true;  // the road the listing takes there
 };
 
 class Equivalencia : public ::testing::TestWithParam<Configuracao> {};
 
-TEST_P(Equivalencia, ProgramaIgualAReferenciaEmTodasAsFiliaisEVariantes) {
+TEST_P(Equivalencia, LeituraIgualAInstrucaoEmTodasAsFiliaisEVariantes) {
     const Configuracao c = GetParam();
     for (unsigned semente = c.primeiraSemente; semente < c.primeiraSemente + c.sementes; ++semente) {
         SCOPED_TRACE(QString("semente %1").arg(semente).toStdString());
         fixtures::BancoTemporario banco;
-        aplicar(banco, c.esquema);
-        preencher(banco, semente, c.produtos, c.variasAliquotasPorEstado);
+        teste::aplicar(banco, c.esquema);
+        preencher(banco, semente, c.produtos, c.variasAliquotasPorEstado, c.esquema);
         firebird::Conexao conexao;
         conexao.abrir(banco.parametrosLeitura());
-        // Otherwise the listing an output reads would be the statement's, proven below anyway.
-        EXPECT_EQ(colunasDecidiveisNoPrograma(conexao), c.esquema != Esquema::SemDecisao);
-        // Each statement prepared once per catalogue and re-run per branch, as the window does.
-        struct Par {
-            const char *nome;
-            std::unique_ptr<firebird::Consulta> referencia, programa;
-            bool listagem;
-            Variante variante;
+        const Caminho caminho = caminhoDaListagem(conexao);
+        EXPECT_EQ(caminho.peloPrograma, c.peloPrograma) << caminho.motivo.toStdString();
+        // The literal statements, each prepared once per catalogue and re-run per branch, as the
+        // window does.
+        struct Literal {
+            std::unique_ptr<firebird::Consulta> listagem, contagens, total;
         };
-        std::vector<Par> pares;
+        std::vector<std::pair<Variante, Literal>> literais;
         for (Variante v : {Variante::TodosProdutos, Variante::ProdutosAtivos}) {
-            auto par = [&](const char *nome, QString (*sql)(Variante, Forma), bool listagem) {
-                Par p{nome, std::make_unique<firebird::Consulta>(sql(v, Forma::Referencia)),
-                      std::make_unique<firebird::Consulta>(sql(v, Forma::Programa)), listagem, v};
-                p.referencia->setConexao(&conexao);
-                p.programa->setConexao(&conexao);
-                pares.push_back(std::move(p));
-            };
-            par(v == Variante::ProdutosAtivos ? "listagem ativos" : "listagem", sqlListagem, true);
-            par(v == Variante::ProdutosAtivos ? "contagens ativos" : "contagens", sqlContaOcorrencias, false);
-            par(v == Variante::ProdutosAtivos ? "total ativos" : "total", sqlTotal, false);
+            Literal l{std::make_unique<firebird::Consulta>(sqlListagem(v)),
+                      std::make_unique<firebird::Consulta>(sqlContaOcorrencias(v)),
+                      std::make_unique<firebird::Consulta>(sqlTotal(v))};
+            for (auto *q : {l.listagem.get(), l.contagens.get(), l.total.get()}) q->setConexao(&conexao);
+            literais.emplace_back(v, std::move(l));
         }
         int linhasVistas = 0;
         // Three of the six branches per seed, rotating, so that the seeds together cover all.
         for (int k = 0; k < 3; ++k) {
             const QString filial = QString::number((semente + 2 * k) % 6 + 1);
-            // The outputs count the listing's rows instead of running the count and total
-            // statements: what they derive must be what those statements return.
-            ContagemOcorrencias derivada;
-            for (Par &p : pares) {
-                SCOPED_TRACE(QString("filial %1, %2").arg(filial, p.nome).toStdString());
-                const auto ref = teste::executar(*p.referencia, filial);
-                const auto prog = teste::executar(*p.programa, filial);
-                const QString diferenca =
-                    p.listagem ? teste::diferencaListagem(ref, prog) : teste::diferencaExata(ref, prog);
-                EXPECT_EQ(diferenca.toStdString(), "");
-                if (p.listagem) {
-                    // What an output reads: the rows decided by the program where it can.
-                    PedidoVerificacao pedido;
-                    pedido.filial = filial;
-                    pedido.ativos = p.variante == Variante::ProdutosAtivos;
-                    LeituraSaida leitura(conexao, pedido);
-                    EXPECT_EQ(teste::diferencaListagem(ref, teste::executar(leitura.listagem(), filial)).toStdString(), "");
-                    linhasVistas += int(ref.linhas.size());
-                    derivada = {};
-                    for (const QStringList &linha : prog.linhas) derivada.contar(linha[0]);
-                } else if (ref.colunas == QStringList{"QTD"}) {
-                    ASSERT_EQ(ref.linhas.size(), 1u);
-                    EXPECT_EQ(derivada.total() ? QString::number(*derivada.total()) : teste::nulo, ref.linhas[0][0]);
-                } else {
-                    std::vector<QStringList> contagens;
-                    for (const auto &c : derivada.contagens())
-                        contagens.push_back({c.descricao, QString::number(c.quantidade)});
-                    EXPECT_EQ(contagens, ref.linhas);
-                }
+            for (auto &[v, literal] : literais) {
+                SCOPED_TRACE(QString("filial %1, %2").arg(filial, v == Variante::ProdutosAtivos ? "ativos" : "todos")
+                                 .toStdString());
+                const auto listagem = teste::executar(*literal.listagem, filial);
+                PedidoVerificacao pedido;
+                pedido.filial = filial;
+                pedido.ativos = v == Variante::ProdutosAtivos;
+                LeituraSaida leitura(conexao, pedido);
+                const auto lida = teste::executar(leitura.listagem(), filial);
+                EXPECT_EQ(teste::diferencaListagem(listagem, lida).toStdString(), "");
+                linhasVistas += int(listagem.linhas.size());
+
+                // The outputs count the rows they read instead of running the count and total
+                // statements: what they derive must be what those statements return.
+                ContagemOcorrencias derivada;
+                for (const QStringList &linha : lida.linhas) derivada.contar(linha[0]);
+                std::vector<QStringList> contagens;
+                for (const auto &contagem : derivada.contagens())
+                    contagens.push_back({contagem.descricao, QString::number(contagem.quantidade)});
+                EXPECT_EQ(contagens, teste::executar(*literal.contagens, filial).linhas);
+                const auto total = teste::executar(*literal.total, filial);
+                ASSERT_EQ(total.linhas.size(), 1u);
+                EXPECT_EQ(derivada.total() ? QString::number(*derivada.total()) : teste::nulo, total.linhas[0][0]);
             }
         }
         // A catalogue where nothing is listed would prove nothing.
@@ -212,14 +180,23 @@ TEST_P(Equivalencia, ProgramaIgualAReferenciaEmTodasAsFiliaisEVariantes) {
 
 INSTANTIATE_TEST_SUITE_P(
     CatalogosSorteados, Equivalencia,
-    ::testing::Values(Configuracao{"um_estado_uma_aliquota", 1, 6, 70, false},
-                      Configuracao{"estados_com_varias_aliquotas", 101, 2, 70, true},
-                      Configuracao{"colunas_de_outros_tipos", 201, 3, 70, true, Esquema::Variado},
-                      Configuracao{"colunas_que_o_programa_nao_decide", 301, 1, 70, false, Esquema::SemDecisao}),
+    ::testing::Values(
+        Configuracao{"um_estado_uma_aliquota", 1, 6, 70, false},
+        Configuracao{"estados_com_varias_aliquotas", 101, 2, 70, true},
+        Configuracao{"colunas_de_outros_tipos", 201, 3, 70, true, Esquema::Variado},
+        Configuracao{"numeros_exatos_mistos", 401, 2, 70, false, Esquema::NumerosMistos},
+        Configuracao{"codigo_com_indice_unico", 501, 1, 70, false, Esquema::CodigoComIndiceUnico},
+        // The statement's own road: what an output reads is the statement, the proof that the
+        // road was taken and that it reads whole.
+        Configuracao{"codigo_repetido", 601, 1, 70, false, Esquema::CodigoRepetido, false},
+        Configuracao{"codigo_sem_chave", 701, 2, 70, false, Esquema::CodigoSemChave, false},
+        Configuracao{"numeros_aproximados", 801, 1, 70, false, Esquema::NumerosAproximados, false},
+        Configuracao{"texto_none_com_padrao_ptbr", 901, 1, 70, false, Esquema::TextoNoneComPadraoPtbr, false},
+        Configuracao{"criado_com_padrao_ptbr", 1001, 1, 70, false, Esquema::CriadoComPadraoPtbr, false}),
     [](const auto &info) { return std::string(info.param.nome); });
 
-// Where the engine could itself tell the two forms apart: a catalogue whose only products are
-// of a tax profile, or inactive, or absent, lists nothing, counts nothing and totals null.
+// Where the engine could itself tell the roads apart: a catalogue whose only products are of a
+// tax profile, or inactive, or absent, lists nothing, counts nothing and totals null.
 TEST(Equivalencia, CatalogoSemLinhas) {
     fixtures::BancoTemporario banco;
     banco.inserirReferencias();
@@ -232,16 +209,18 @@ TEST(Equivalencia, CatalogoSemLinhas) {
     banco.inserir("perfilimposto_itens", {"codperfil", "codprod"}, {{"1", "1"}});
     firebird::Conexao conexao;
     conexao.abrir(banco.parametrosLeitura());
-    for (Forma f : {Forma::Referencia, Forma::Programa}) {
-        SCOPED_TRACE(f == Forma::Referencia ? "referencia" : "programa");
-        const auto v = Variante::ProdutosAtivos;
-        EXPECT_TRUE(teste::executar(conexao, sqlListagem(v, f), "1").linhas.empty());
-        EXPECT_TRUE(teste::executar(conexao, sqlContaOcorrencias(v, f), "1").linhas.empty());
-        const auto total = teste::executar(conexao, sqlTotal(v, f), "1");
-        ASSERT_EQ(total.linhas.size(), 1u);
-        EXPECT_EQ(total.colunas, QStringList{"QTD"});
-        EXPECT_EQ(total.linhas[0][0], teste::nulo);
-    }
+    const auto v = Variante::ProdutosAtivos;
+    EXPECT_TRUE(teste::executar(conexao, sqlListagem(v), "1").linhas.empty());
+    EXPECT_TRUE(teste::executar(conexao, sqlContaOcorrencias(v), "1").linhas.empty());
+    const auto total = teste::executar(conexao, sqlTotal(v), "1");
+    ASSERT_EQ(total.linhas.size(), 1u);
+    EXPECT_EQ(total.colunas, QStringList{"QTD"});
+    EXPECT_EQ(total.linhas[0][0], teste::nulo);
+    PedidoVerificacao pedido;
+    pedido.filial = "1";
+    pedido.ativos = true;
+    LeituraSaida leitura(conexao, pedido);
+    EXPECT_TRUE(leitura.listagem().fim());
 }
 
 }  // namespace

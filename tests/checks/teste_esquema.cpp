@@ -43,18 +43,16 @@ TEST(Esquema, TabelaEColunaFaltandoSaoNomeadas) {
     EXPECT_EQ(faltantesNoBanco(conexao), (QStringList{"coluna produto.codcest", "tabela perfilimposto_itens"}));
 
     for (const QString &nome : nomesConsultas().mid(2)) {
-        for (Forma f : {Forma::Referencia, Forma::Programa}) {
-            SCOPED_TRACE((nome + (f == Forma::Referencia ? " referência" : " programa")).toStdString());
-            const QString erro = erroAoAbrir(conexao, sqlConsulta(nome, f), "1");
-            EXPECT_TRUE(erro.startsWith("A base de dados não tem o que a verificação das tributações lê "
-                                        "(coluna produto.codcest, tabela perfilimposto_itens)"))
-                << erro.toStdString();
-            // The database's reason follows, whatever it found first.
-            const qsizetype motivo = erro.indexOf("\rMotivo: ");
-            ASSERT_GT(motivo, 0);
-            EXPECT_TRUE(erro.mid(motivo).contains("PERFILIMPOSTO_ITENS") || erro.mid(motivo).contains("CODCEST"))
-                << erro.toStdString();
-        }
+        SCOPED_TRACE(nome.toStdString());
+        const QString erro = erroAoAbrir(conexao, sqlConsulta(nome), "1");
+        EXPECT_TRUE(erro.startsWith("A base de dados não tem o que a verificação das tributações lê "
+                                    "(coluna produto.codcest, tabela perfilimposto_itens)"))
+            << erro.toStdString();
+        // The database's reason follows, whatever it found first.
+        const qsizetype motivo = erro.indexOf("\rMotivo: ");
+        ASSERT_GT(motivo, 0);
+        EXPECT_TRUE(erro.mid(motivo).contains("PERFILIMPOSTO_ITENS") || erro.mid(motivo).contains("CODCEST"))
+            << erro.toStdString();
     }
     // The failure leaves the connection usable.
     EXPECT_EQ(teste::executar(conexao, sqlConsulta("qryFilial"), {}).linhas.size(), 3u);
@@ -75,12 +73,10 @@ TEST(Esquema, CodigoDeFilialInvalido) {
     };
     for (const auto &c : casos) {
         for (const QString nome : {"qryFilialSelecionada", "qryListagem", "qryContaOcorrenciasProdAtivos", "qryQTD"}) {
-            for (Forma f : {Forma::Referencia, Forma::Programa}) {
-                SCOPED_TRACE((nome + " [" + c.codigo + "]").toStdString());
-                const QString erro = erroAoAbrir(conexao, sqlConsulta(nome, f), c.codigo);
-                EXPECT_TRUE(erro.startsWith(QString::fromUtf8(c.inicio))) << erro.toStdString();
-                EXPECT_GT(erro.size(), QString::fromUtf8(c.inicio).size());  // the database's reason
-            }
+            SCOPED_TRACE((nome + " [" + c.codigo + "]").toStdString());
+            const QString erro = erroAoAbrir(conexao, sqlConsulta(nome), c.codigo);
+            EXPECT_TRUE(erro.startsWith(QString::fromUtf8(c.inicio))) << erro.toStdString();
+            EXPECT_GT(erro.size(), QString::fromUtf8(c.inicio).size());  // the database's reason
         }
     }
     // A code the database converts is taken as it is.

@@ -1,5 +1,6 @@
 // The rules case by case: one small product per case on a real database, and the exact rows each
-// product gets in the listing (both forms of the statement), with the columns the case is about.
+// product gets in the listing (the literal statement and what an output reads), with the columns
+// the case is about.
 #include "checks/catalogo.h"
 #include "checks/saida.h"
 #include "checks/regras.h"
@@ -106,8 +107,8 @@ protected:
         delete conexao;
         delete banco;
     }
-    static teste::Resultado listagem(Variante v, Forma f, const QString &filial) {
-        return teste::executar(*conexao, sqlListagem(v, f), filial);
+    static teste::Resultado listagem(Variante v, const QString &filial) {
+        return teste::executar(*conexao, sqlListagem(v), filial);
     }
     // The listing an output reads: here decided by the program itself, not by a statement.
     static teste::Resultado lida(const QString &filial) {
@@ -122,13 +123,9 @@ protected:
 
 TEST_F(Regras, CadaCasoTemExatamenteAsSuasLinhas) {
     const auto todos = casos();
-    for (const char *forma : {"referência", "programa", "leitura"}) {
+    for (const char *forma : {"instrução", "leitura"}) {
         for (const char *filial : {"1", "2", "4"}) {
-            const auto r = forma == std::string_view("leitura")
-                               ? lida(filial)
-                               : listagem(Variante::TodosProdutos,
-                                          forma == std::string_view("referência") ? Forma::Referencia : Forma::Programa,
-                                          filial);
+            const auto r = forma == std::string_view("leitura") ? lida(filial) : listagem(Variante::TodosProdutos, filial);
             for (size_t i = 0; i < todos.size(); ++i) {
                 const Caso &caso = todos[i];
                 if (QString(caso.filial) != filial) continue;
@@ -159,34 +156,32 @@ TEST_F(Regras, CadaCasoTemExatamenteAsSuasLinhas) {
 // Sections in the fixed order, counts that match the listing, a total that matches both.
 TEST_F(Regras, ContagensETotalConferemComAListagem) {
     const QList<int> ordem{9, 2, 3, 15, 8, 5, 14, 6, 4, 1, 11, 13, 7, 12, 10};
-    for (Forma forma : {Forma::Referencia, Forma::Programa}) {
-        for (Variante v : {Variante::TodosProdutos, Variante::ProdutosAtivos}) {
-            const auto lista = listagem(v, forma, "4");
-            QStringList secoes;
-            QMap<QString, int> porRegra;
-            for (const QStringList &l : lista.linhas) {
-                if (secoes.isEmpty() || secoes.last() != l[0]) secoes << l[0];
-                ++porRegra[l[0]];
-            }
-            QStringList esperado;
-            for (int r : ordem) esperado << descricao(r);
-            EXPECT_EQ(secoes, esperado);  // every rule has a row in this catalogue, each section once
-
-            const auto contagens = teste::executar(*conexao, sqlContaOcorrencias(v, forma), "4");
-            EXPECT_EQ(contagens.colunas, (QStringList{"DESC_ERRO", "QUANTIDADE"}));
-            QStringList ordemContagens;
-            qint64 soma = 0;
-            for (const QStringList &c : contagens.linhas) {
-                ordemContagens << c[0];
-                EXPECT_EQ(c[1].toInt(), porRegra.value(c[0])) << c[0].toStdString();
-                soma += c[1].toLongLong();
-            }
-            EXPECT_EQ(ordemContagens, esperado);
-            const auto total = teste::executar(*conexao, sqlTotal(v, forma), "4");
-            ASSERT_EQ(total.linhas.size(), 1u);
-            EXPECT_EQ(total.linhas[0][0].toLongLong(), soma);
-            EXPECT_EQ(soma, qint64(lista.linhas.size()));
+    for (Variante v : {Variante::TodosProdutos, Variante::ProdutosAtivos}) {
+        const auto lista = listagem(v, "4");
+        QStringList secoes;
+        QMap<QString, int> porRegra;
+        for (const QStringList &l : lista.linhas) {
+            if (secoes.isEmpty() || secoes.last() != l[0]) secoes << l[0];
+            ++porRegra[l[0]];
         }
+        QStringList esperado;
+        for (int r : ordem) esperado << descricao(r);
+        EXPECT_EQ(secoes, esperado);  // every rule has a row in this catalogue, each section once
+
+        const auto contagens = teste::executar(*conexao, sqlContaOcorrencias(v), "4");
+        EXPECT_EQ(contagens.colunas, (QStringList{"DESC_ERRO", "QUANTIDADE"}));
+        QStringList ordemContagens;
+        qint64 soma = 0;
+        for (const QStringList &c : contagens.linhas) {
+            ordemContagens << c[0];
+            EXPECT_EQ(c[1].toInt(), porRegra.value(c[0])) << c[0].toStdString();
+            soma += c[1].toLongLong();
+        }
+        EXPECT_EQ(ordemContagens, esperado);
+        const auto total = teste::executar(*conexao, sqlTotal(v), "4");
+        ASSERT_EQ(total.linhas.size(), 1u);
+        EXPECT_EQ(total.linhas[0][0].toLongLong(), soma);
+        EXPECT_EQ(soma, qint64(lista.linhas.size()));
     }
 }
 
@@ -195,13 +190,11 @@ TEST(Catalogo, ColunasEParametros) {
     EXPECT_EQ(nomesConsultas().size(), 8);
     for (const QString &nome : nomesConsultas()) {
         SCOPED_TRACE(nome.toStdString());
-        for (Forma f : {Forma::Referencia, Forma::Programa}) {
-            firebird::Consulta c(sqlConsulta(nome, f));
-            const QStringList esperados = nome == "qryFilial"              ? QStringList{}
-                                          : nome == "qryFilialSelecionada" ? QStringList{"pcodempresa"}
-                                                                           : QStringList{"pCODEMPRESA"};
-            EXPECT_EQ(c.nomesParametros(), esperados);
-        }
+        firebird::Consulta c(sqlConsulta(nome));
+        const QStringList esperados = nome == "qryFilial"              ? QStringList{}
+                                      : nome == "qryFilialSelecionada" ? QStringList{"pcodempresa"}
+                                                                       : QStringList{"pCODEMPRESA"};
+        EXPECT_EQ(c.nomesParametros(), esperados);
     }
     EXPECT_THROW(sqlConsulta("qryOutra"), Erro);
 }
