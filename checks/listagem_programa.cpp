@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <map>
 #include <string>
 
@@ -64,12 +63,8 @@ std::string textoArredondado(const Decimal &d) {
 // count, and of two texts equal as far as the shorter goes, the shorter comes first ("A" before
 // "A" + chr(1) before "A" + tab before "A  B"); padding the shorter with blanks instead would put
 // "A" after "A" + tab.
-int compararComoOBanco(std::string_view a, std::string_view b) {
-    a = semBrancosFinais(a);
-    b = semBrancosFinais(b);
-    if (const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size())); c != 0) return c;
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
+// (char_traits<char> compares bytes as unsigned, as the engine does.)
+int compararComoOBanco(std::string_view a, std::string_view b) { return semBrancosFinais(a).compare(semBrancosFinais(b)); }
 
 class ListagemPronta final : public firebird::LinhasProntas {
 public:
