@@ -99,6 +99,10 @@ void redefinirTextos(fixtures::BancoTemporario &banco, const QString &sufixo) {
         const auto partes = coluna.split('.');
         redefinir(banco, partes[0], partes[1], tipo + sufixo);
     }
+    // The kind of person is part of its table's key.
+    banco.executar("alter table csosn_prod drop constraint pk_csosn_prod");
+    redefinir(banco, "csosn_prod", "tipopessoa", "char(1)" + sufixo + " not null");
+    banco.executar("alter table csosn_prod add constraint pk_csosn_prod primary key (codprod, tipopessoa)");
 }
 
 // The product table without its key: the keys that lean on it go first.
