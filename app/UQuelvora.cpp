@@ -4,6 +4,7 @@
 #include "app/dados_relatorio.h"
 #include "app/BotaoComGlifo.h"
 #include "app/IndicacaoOcupado.h"
+#include "app/Medidor.h"
 #include "app/caixa_erro.h"
 #include "app/uMessageUtil.h"
 #include "checks/catalogo.h"
@@ -64,6 +65,15 @@ QLabel *rotulo(QWidget *pai, const QString &texto, QRect geometria, const QFont 
         l->setPalette(p);
     }
     return l;
+}
+
+// The same pixel height, narrowed until the text takes no more than `largura`: the busy label
+// ran on under the logo, which hid its last dots.
+QFont estreitadaAte(QFont f, const QString &texto, int largura)
+{
+    for (int fator = f.stretch(); fator > 50 && QFontMetrics(f).horizontalAdvance(texto) > largura; --fator)
+        f.setStretch(fator - 1);
+    return f;
 }
 
 }  // namespace
@@ -135,16 +145,15 @@ void TfrmQuelvora::criarComponentes()
     imgLogo->setPixmap(QPixmap(QStringLiteral(":/quelvora/logo.png"))
                            .scaled(imgLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
-    lblMsg = rotulo(this, QStringLiteral("Preparando o relatório, aguarde..."), {5, 222, 158, 13}, fonte(12), kBordo);
+    const QString aguarde = QStringLiteral("Preparando o relatório, aguarde...");
+    const QRect caixaMsg(5, 222, 158, 13);
+    lblMsg = rotulo(this, aguarde, caixaMsg, estreitadaAte(fonte(12), aguarde, imgLogo->x() - caixaMsg.x() - 2), kBordo);
     lblMsg->hide();
 
-    Barra = new QProgressBar(this);
+    Barra = new Medidor(kBordo, this);
     Barra->setGeometry(2, 240, 368, 16);
     Barra->setRange(0, 100);
     Barra->setValue(0);
-    Barra->setAlignment(Qt::AlignCenter);
-    Barra->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid #808080; background: white; color: black; }"
-                                        "QProgressBar::chunk { background-color: #800000; }"));
     Barra->hide();
 
     setTabOrder(chkProdAtivo, cbbfilial);

@@ -2,6 +2,7 @@
 // a name the user picks and then opened with the desktop's application for it.
 #include "app/IndicacaoOcupado.h"
 #include "app/UQuelvora.h"
+#include "app/area_de_trabalho.h"
 #include "app/caixa_erro.h"
 #include "checks/saida.h"
 #include "connection/UConexao.h"
@@ -13,14 +14,12 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QUrl>
 
 #include <algorithm>
 #include <limits>
@@ -78,15 +77,21 @@ private:
     bool &flag_;
 };
 
+// Whenever the workbook could not be shown, the user learns where it is: a desktop that has no
+// program for it, or one that refuses to run, must not leave the click without an answer.
 void mostrarPlanilha(QWidget *janela, const QString &arquivo) {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)))
-        return;
-    const QString titulo = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    QMessageBox caixa(QMessageBox::Information, titulo,
-                      QStringLiteral("A planilha foi gravada em:\n%1\n\nNenhum programa está configurado para abri-la.")
-                          .arg(QDir::toNativeSeparators(arquivo)),
-                      QMessageBox::Ok, janela);
-    caixa.exec();
+    abrirNaAreaDeTrabalho(arquivo, janela, [janela, arquivo](FalhaAoAbrir falha) {
+        const QString motivo = falha == FalhaAoAbrir::SemAbridor
+                                   ? QStringLiteral("Nenhum programa está configurado para abri-la.")
+                                   : QStringLiteral("Não foi possível abri-la: o programa configurado para planilhas "
+                                                    "não a abriu.");
+        const QString titulo = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        QMessageBox caixa(QMessageBox::Information, titulo,
+                          QStringLiteral("A planilha foi gravada em:\n%1\n\n%2")
+                              .arg(QDir::toNativeSeparators(arquivo), motivo),
+                          QMessageBox::Ok, janela);
+        caixa.exec();
+    });
 }
 
 }  // namespace

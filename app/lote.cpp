@@ -11,7 +11,9 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -112,12 +114,34 @@ const EntradaLote kComandos[] = {
     {"--imprimir", loteImprimir, true, "--imprimir [--preparado RELATORIO.fp3] [--impressora NOME] [--copias N] [--paginas TEXTO] [--filial CODIGO] [--ativos]   imprime o relatório sem diálogos"},
 };
 
+// The folder whose settings files the connection reads; asked before any application object
+// exists, so not through Qt's.
+QString pastaDoPrograma()
+{
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+}
+
 QString textoDeUso()
 {
     QString uso = QStringLiteral("Uso: quelvora [COMANDO]\nSem comando, abre a janela. Comandos:");
     for (const EntradaLote &c : kComandos)
         uso += QStringLiteral("\n  quelvora ") + QString::fromUtf8(c.uso);
     uso += QStringLiteral("\n  quelvora --help   este texto\n  quelvora --version   a versão do programa");
+    // What a script writer otherwise has to find in the README: where the database comes from
+    // and how the command's end reads.
+    uso += QStringLiteral(
+               "\n\nBanco de dados (nesta ordem; uma fonte posterior substitui o que a anterior deu):"
+               "\n  1. as variáveis de ambiente CAMINHOBANCOVOSTREN (caminho), USUARIOBANCOVOSTREN (usuário) e"
+               "\n     SENHABANCOVOSTREN (senha), usadas só quando as três estão definidas e não vazias;"
+               "\n  2. os arquivos de configuração do ERP na pasta do programa (%1):"
+               "\n     Caminho.ini ou Caminho.Dir, Vostren.ini, VostrenCheckout.ini;"
+               "\n  3. sem arquivo Caminho e sem as variáveis, o apelido VOSTREN de ~/.config/quelvora/aliases.ini."
+               "\n\nStatus de saída:"
+               "\n  0              concluído; a saída está completa"
+               "\n  1              falha (banco, arquivo, impressora); a mensagem vai para a saída de erro"
+               "\n  2              linha de comando não aceita; o uso vai para a saída de erro"
+               "\n  129, 130, 143  interrompido por SIGHUP, Ctrl+C ou SIGTERM")
+               .arg(QDir::toNativeSeparators(pastaDoPrograma()));
     return uso;
 }
 

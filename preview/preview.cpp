@@ -2,6 +2,7 @@
 
 #include "engine/pages.h"
 #include "engine/resources.h"
+#include "engine/text_layout.h"
 #include "engine/views.h"
 #include "preview/page_text.h"
 #include "preview/search_dialog.h"
@@ -24,11 +25,6 @@
 #include <cmath>
 
 namespace {
-
-QColor rgb(quint32 value)
-{
-    return QColor(int((value >> 16) & 0xFF), int((value >> 8) & 0xFF), int(value & 0xFF));
-}
 
 // Pages drawn around the one at the scroll position; rows of many small pages stay cheap.
 constexpr int kPagesAround = 40;
@@ -171,7 +167,7 @@ void TfrxPreviewWorkspace::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
     const QRect view = viewport()->rect();
-    painter.fillRect(view, rgb(kPreviewBackground));
+    painter.fillRect(view, frxColor(kPreviewBackground));
     TfrxPreviewPages *pages = FPreview->PreviewPages();
     if (!pages || FPreview->Locked()) {
         return;
@@ -187,8 +183,8 @@ void TfrxPreviewWorkspace::paintEvent(QPaintEvent *)
         const QRect r = PageBounds(current).translated(-scroll);
         // Two pixels wide, one pixel outside the page's edge.
         const QRect outer = r.adjusted(-3, -3, 3, 3);
-        painter.fillRect(outer, rgb(kCurrentPageColor));
-        painter.fillRect(r.adjusted(-1, -1, 1, 1), rgb(kPreviewBackground));
+        painter.fillRect(outer, frxColor(kCurrentPageColor));
+        painter.fillRect(r.adjusted(-1, -1, 1, 1), frxColor(kPreviewBackground));
     }
 
     for (int i = from; i <= to; ++i) {
@@ -209,7 +205,7 @@ void TfrxPreviewWorkspace::paintEvent(QPaintEvent *)
             const QString label = QStringLiteral(" %1 ").arg(i + 1);
             const QFontMetrics fm(font);
             const QRect box(r.left(), r.top(), fm.horizontalAdvance(label), fm.height());
-            painter.fillRect(box, rgb(kCurrentPageColor));
+            painter.fillRect(box, frxColor(kCurrentPageColor));
             painter.setPen(Qt::white);
             painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, label);
         }
@@ -778,6 +774,14 @@ void TfrxPreview::SetThumbnailVisible(bool visible)
     FThumbnail->parentWidget()->setVisible(visible);
     if (visible) {
         FThumbnail->UpdatePageSizes(true);
+        FThumbnail->CalcPageBounds();
+        // The outline's width is too narrow for a landscape thumbnail: the strip opens as wide
+        // as its widest row, with room for the vertical scroll bar and a margin on the right.
+        const int needed = FThumbnail->PageList().ScrollSize().width() + 10 +
+                           FThumbnail->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FThumbnail);
+        const QList<int> sizes = FSplitter->sizes();
+        if (sizes.size() == 2 && sizes[0] < needed)
+            FSplitter->setSizes({needed, std::max(1, sizes[0] + sizes[1] - needed)});
         FThumbnail->CalcPageBounds();
         FThumbnail->ScrollToPage(FPageNo - 1);
     }

@@ -16,8 +16,9 @@ class QTreeWidgetItem;
 class TfrxPreview;
 
 constexpr double kMinZoom = 0.25;
-constexpr quint32 kPreviewBackground = 0x808080;
-constexpr quint32 kCurrentPageColor = 0x804020;
+// Report colours, 0x00BBGGRR: grey, and navy for the current page.
+constexpr TColor kPreviewBackground = 0x808080;
+constexpr TColor kCurrentPageColor = 0x804020;
 
 // One view of the pages. The main view follows the preview's zoom; the thumbnail strip draws
 // every page at zoom 0.1 with its number.

@@ -611,21 +611,18 @@ void TfrxPreviewForm::PageSettings()
 
 void TfrxPreviewForm::ToggleFullScreen()
 {
+    // Through the window state, never the window flags: new flags on a shown window recreate it,
+    // and a modal dialog hidden on the way ends its loop, which closed the preview.
     if (!FFullScreen) {
-        FSavedFlags = windowFlags();
         FSavedState = windowState();
         ToolBar->hide();
         StatusBar->hide();
-        setWindowFlags(FSavedFlags | Qt::FramelessWindowHint);
-        setWindowState(Qt::WindowMaximized);
-        show();
+        setWindowState((FSavedState & ~(Qt::WindowMinimized | Qt::WindowMaximized)) | Qt::WindowFullScreen);
         FFullScreen = true;
     } else {
-        setWindowFlags(FSavedFlags);
         setWindowState(FSavedState);
         ToolBar->show();
         StatusBar->show();
-        show();
         FFullScreen = false;
     }
     Preview->setFocus(Qt::OtherFocusReason);

@@ -105,7 +105,6 @@ private:
     int FRefreshEvery = 20;
     QElapsedTimer FFirstProgress;
     bool FFullScreen = false;
-    Qt::WindowFlags FSavedFlags;
     Qt::WindowStates FSavedState;
     QList<QAction *> FMenuActions;
 };

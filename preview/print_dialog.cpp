@@ -2,8 +2,10 @@
 
 #include "preview/dialog_buttons.h"
 
+#include "engine/pages.h"
 #include "engine/preview_pages.h"
 #include "engine/resources.h"
+#include "platform/printing/BackendCups.h"
 #include "platform/printing/Impressoras.h"
 #include "platform/printing/PapeisPadrao.h"
 #include "platform/dialogos/dialogo_arquivos.h"
@@ -224,6 +226,9 @@ TfrxPrintDialog::TfrxPrintDialog(int currentPage, QWidget *parent)
     connect(FCollate, &QCheckBox::toggled, this, &TfrxPrintDialog::ShowCollate);
     connect(propriedades, &QPushButton::clicked, this, [this] {
         TfrxPrinter *printer = frxPrinters().Printer();
+        if (FReportPaper.Known)
+            printer->SetViewParams(FReportPaper.Size, FReportPaper.Width, FReportPaper.Height,
+                                   FReportPaper.Orientation, printer->Copies(), printer->Duplex(), printer->Bin());
         if (printer->PropertiesDlg() && printer->Duplex() != impressao::dpPadrao)
             FDuplex->setCurrentIndex(printer->Duplex());
     });
@@ -253,6 +258,11 @@ void TfrxPrintDialog::Load(const TfrxPrintOptions &options, const TfrxPrintChoic
         if (i > 0) FSheet->setCurrentIndex(i);
     }
     ShowCollate();
+}
+
+void TfrxPrintDialog::SetReportPaper(int paperSize, double width, double height,
+                                     impressao::Orientacao orientation) {
+    FReportPaper = {true, paperSize, width, height, orientation};
 }
 
 void TfrxPrintDialog::Save(TfrxPrintOptions &options, TfrxPrintChoices &choices) const {
@@ -339,6 +349,10 @@ bool frxShowPrintDialog(TfrxPreviewPages *pages, TfrxPrintOptions &options, Tfrx
     const int atual = pages && pages->Preview ? pages->Preview->PageNo() : 1;
     TfrxPrintDialog dialogo(atual, QApplication::activeWindow());
     dialogo.Load(options, choices);
+    if (TfrxReportPage *page = pages ? pages->GetPage(atual - 1) : nullptr)
+        dialogo.SetReportPaper(page->PaperSize(), page->PaperWidth(), page->PaperHeight(),
+                               page->Orientation() == poLandscape ? impressao::Orientacao::Paisagem
+                                                                  : impressao::Orientacao::Retrato);
     if (dialogo.exec() != QDialog::Accepted) return false;
     dialogo.Save(options, choices);
     return true;
@@ -348,6 +362,7 @@ bool frxShowPrinterProperties(TfrxPrinter &printer) {
     const QPrinterInfo info = QPrinterInfo::printerInfo(printer.Name());
     if (info.isNull()) return false;
     QPrinter qprinter(info);
+    impressao::AplicarFolha(qprinter, printer.Sheet());
     QPageSetupDialog dialogo(&qprinter, QApplication::activeWindow());
     if (dialogo.exec() != QDialog::Accepted) return false;
     switch (qprinter.duplex()) {

@@ -22,6 +22,9 @@ public:
     explicit TfrxPrintDialog(int currentPage, QWidget *parent = nullptr);
 
     void Load(const TfrxPrintOptions &options, const TfrxPrintChoices &choices);
+    // The report's paper, which the printer's properties start from (they showed the printer's
+    // A4 portrait for a landscape report).
+    void SetReportPaper(int paperSize, double width, double height, impressao::Orientacao orientation);
     // Valid after OK.
     void Save(TfrxPrintOptions &options, TfrxPrintChoices &choices) const;
 
@@ -35,6 +38,12 @@ private:
     void ShowCollate();
 
     int FCurrentPage;
+    struct {
+        bool Known = false;
+        int Size = 0;
+        double Width = 0, Height = 0;
+        impressao::Orientacao Orientation = impressao::Orientacao::Retrato;
+    } FReportPaper;
     int FPrinterBefore;
     QString FOutputFile;
     QComboBox *FPrinters;

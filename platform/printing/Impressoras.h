@@ -54,6 +54,7 @@ public:
     int Duplex() const { return FFolha.duplex; }
     void SetDuplex(int value) { FFolha.duplex = value; }
     int Copies() const { return FFolha.copias; }
+    const impressao::Folha &Sheet() const { return FFolha; }
 
     // The file the next document is written to instead of the printer; "" for the printer.
     QString FileName;

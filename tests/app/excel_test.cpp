@@ -11,7 +11,6 @@
 #include "tests/fixtures/arquivos.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -25,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -66,15 +66,49 @@ void preencher(fixtures::BancoTemporario &banco, int produtosBase = 3) {
 
 using fixtures::AmbienteDoBanco;
 
-// Records what the desktop is asked to open instead of starting an application.
-class Desktop : public QObject {
-    Q_OBJECT
+// The desktop's opener, replaced on PATH by a script of ours that notes each file it is given
+// and ends with the status asked for (1: no spreadsheet program, or one that refuses to run).
+// Without a status PATH holds no opener at all.
+class Desktop {
 public:
-    Desktop() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "abrir"); }
-    ~Desktop() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> abertos;
-public slots:
-    void abrir(const QUrl &url) { abertos << url; }
+    explicit Desktop(std::optional<int> status = 0) : path_(qgetenv("PATH")) {
+        registro_ = pasta_.filePath(QStringLiteral("abertos.txt"));
+        const QString bin = pasta_.filePath(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        if (status) {
+            const QString abridor = bin + QStringLiteral("/xdg-open");
+            fixtures::escreverEm(abridor, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\nexit %2\n")
+                                              .arg(registro_)
+                                              .arg(*status)
+                                              .toUtf8());
+            QFile::setPermissions(abridor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qputenv("PATH", QFile::encodeName(bin) + ':' + path_);
+        } else {
+            qputenv("PATH", QFile::encodeName(bin));
+        }
+    }
+    ~Desktop() { qputenv("PATH", path_); }
+
+    // The files handed to the opener, once `esperados` of them were (the opener runs on its
+    // own); expecting none, a little while for a wrongly started one to show.
+    QStringList abertos(qsizetype esperados) const {
+        QStringList lidos;
+        const auto ler = [&] {
+            const QString texto = QString::fromUtf8(fixtures::conteudoDe(registro_));
+            lidos = texto == QStringLiteral("<ausente>") ? QStringList() : texto.split(u'\n', Qt::SkipEmptyParts);
+            return lidos.size() >= esperados;
+        };
+        if (esperados == 0)
+            QTest::qWait(300);
+        QTest::qWaitFor(ler, 5000);
+        return lidos;
+    }
+    void limpar() const { QFile::remove(registro_); }
+
+private:
+    QTemporaryDir pasta_;
+    QString registro_;
+    QByteArray path_;
 };
 
 // Answers the save dialog as a user: types the name into its name field and presses Enter, or
@@ -189,7 +223,7 @@ TEST_F(Excel, BotaoGravaAbreEDeixaAJanelaLivre) {
     EXPECT_EQ(dialogo.filtros, QStringLiteral("Arquivos XLSX (*.xlsx)"));
     EXPECT_EQ(textos(caixas), QStringList());
     conferirPlanilhaCompleta(LerPlanilha(arquivo));
-    EXPECT_EQ(desktop.abertos, QList<QUrl>{QUrl::fromLocalFile(arquivo)});
+    EXPECT_EQ(desktop.abertos(1), QStringList{arquivo});
     EXPECT_EQ(janela.Barra->maximum(), 5);
     EXPECT_EQ(janela.Barra->value(), 5);
     esperarJanelaLivre(janela);
@@ -218,7 +252,7 @@ TEST_F(Excel, DialogoCanceladoNaoGravaNada) {
     QTest::mouseClick(janela.btnExcel, Qt::LeftButton);
     EXPECT_EQ(dialogo.vezes, 1);
     EXPECT_TRUE(conteudoDaSaida().isEmpty());
-    EXPECT_TRUE(desktop.abertos.isEmpty());
+    EXPECT_EQ(desktop.abertos(0), QStringList());
     EXPECT_EQ(textos(caixas), QStringList());
     esperarJanelaLivre(janela);
 }
@@ -239,7 +273,7 @@ TEST_F(Excel, EscDuranteAGravacao) {
     for (const QString &resposta : {QStringLiteral("&Não"), QStringLiteral("&Sim")}) {
         SCOPED_TRACE(resposta.toStdString());
         escreverArquivo("planilha boa");
-        desktop.abertos.clear();
+        desktop.limpar();
         RespondedorDeCaixas caixas(resposta);
         RespondedorDeDialogo dialogo(arquivo);
         int linhasNaPergunta = -1;
@@ -264,11 +298,11 @@ TEST_F(Excel, EscDuranteAGravacao) {
             // The key is handled before row 11, which is still written; row 12 is not.
             EXPECT_EQ(janela.Barra->value(), 11);
             EXPECT_EQ(lerArquivo(), QByteArray("planilha boa"));
-            EXPECT_TRUE(desktop.abertos.isEmpty());
+            EXPECT_EQ(desktop.abertos(0), QStringList());
         } else {
             EXPECT_EQ(janela.Barra->value(), produtosBase + 2);
             conferirPlanilhaCompleta(LerPlanilha(arquivo), produtosBase);
-            EXPECT_EQ(desktop.abertos.size(), 1);
+            EXPECT_EQ(desktop.abertos(1), QStringList{arquivo});
         }
         EXPECT_EQ(conteudoDaSaida(), QStringList{"inconsistencias.xlsx"});
         esperarJanelaLivre(janela);
@@ -293,8 +327,48 @@ TEST_F(Excel, PastaSemGravacaoMostraErro) {
     EXPECT_EQ(caixas.vistas()[0].icone, QMessageBox::Critical);
     EXPECT_TRUE(caixas.vistas()[0].texto.startsWith(QStringLiteral("Não é possível gravar na pasta \"/proc\"")))
         << caixas.vistas()[0].texto.toStdString();
-    EXPECT_TRUE(desktop.abertos.isEmpty());
+    EXPECT_EQ(desktop.abertos(0), QStringList());
     esperarJanelaLivre(janela);
+}
+
+// A workbook written but not shown: the desktop's opener missing, or there and ending in failure.
+// Either way the user is told where the file is; before, a failing opener left only silence.
+TEST_F(Excel, PlanilhaQueNaoAbreDizOndeFoiGravada) {
+    fixtures::BancoTemporario banco;
+    preencher(banco);
+    AmbienteDoBanco ambiente(banco.caminho());
+    TConexao sessao(ambiente.configuracao());
+    TfrmQuelvora janela(sessao);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+
+    const struct {
+        const char *caso;
+        std::optional<int> status;
+        QString motivo;
+    } casos[] = {
+        {"abridor que falha", 1, QStringLiteral("Não foi possível abri-la")},
+        {"sem abridor", std::nullopt, QStringLiteral("Nenhum programa está configurado para abri-la.")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(arquivo);
+        Desktop desktop(c.status);
+        RespondedorDeCaixas caixas;
+        RespondedorDeDialogo dialogo(arquivo);
+        QTest::mouseClick(janela.btnExcel, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !caixas.vistas().isEmpty(); }, 5000));
+        const auto &caixa = caixas.vistas().front();
+        EXPECT_EQ(caixa.icone, QMessageBox::Information);
+        EXPECT_TRUE(caixa.texto.startsWith(QStringLiteral("A planilha foi gravada em:\n") + arquivo + u'\n'))
+            << caixa.texto.toStdString();
+        EXPECT_TRUE(caixa.texto.contains(c.motivo)) << caixa.texto.toStdString();
+        EXPECT_EQ(desktop.abertos(c.status ? 1 : 0), c.status ? QStringList{arquivo} : QStringList());
+        conferirPlanilhaCompleta(LerPlanilha(arquivo));
+        QTest::qWait(50);
+        EXPECT_EQ(caixas.vistas().size(), 1);
+        esperarJanelaLivre(janela);
+    }
 }
 
 // The window takes the batch commands' road: a branch gone since the list was read and a

@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -154,6 +155,66 @@ TEST_F(JanelaPreview, ToolbarOfTheProgramsButtonsAndItsMenus)
     QTest::keyClick(p()->Workspace(), Qt::Key_F11);
     EXPECT_FALSE(form->IsFullScreen());
     EXPECT_FALSE(form->ToolBar->isHidden());
+}
+
+// F11 on the preview as the report command shows it, modal and maximized: changing the window's
+// flags hid the dialog, which ended its loop and closed the report being read.
+TEST_F(JanelaPreview, FullScreenKeepsTheModalPreviewOpenAndF11Restores)
+{
+    rel = std::make_unique<RelatorioDeTeste>(40);
+    ASSERT_TRUE(rel->preparar());
+    TfrxPreviewForm janela(&rel->relatorio());
+    janela.setWindowState(Qt::WindowMaximized);
+    const QRect tela = janela.screen()->geometry();
+    bool cheia = false, semBarras = false, cobreATela = false;
+    bool voltou = false, barrasDeVolta = false, aindaAberta = false;
+    QTimer::singleShot(50, &janela, [&] {
+        QTest::keyClick(janela.Preview->Workspace(), Qt::Key_F11);
+        // Checked from a later turn of the dialog's own loop: had F11 ended it, this never runs.
+        QTimer::singleShot(50, &janela, [&] {
+            aindaAberta = janela.isVisible();
+            cheia = janela.IsFullScreen() && (janela.windowState() & Qt::WindowFullScreen);
+            semBarras = janela.ToolBar->isHidden() && janela.StatusBar->isHidden();
+            cobreATela = janela.geometry() == tela;
+            QTest::keyClick(janela.Preview->Workspace(), Qt::Key_F11);
+            QTimer::singleShot(50, &janela, [&] {
+                voltou = janela.isVisible() && !janela.IsFullScreen() && janela.windowState() == Qt::WindowMaximized;
+                barrasDeVolta = !janela.ToolBar->isHidden() && !janela.StatusBar->isHidden();
+                janela.CancelB->click();
+            });
+        });
+    });
+    QTimer::singleShot(10000, &janela, [&] { janela.done(QDialog::Rejected); });  // never hang the suite
+    janela.exec();
+    EXPECT_TRUE(aindaAberta);
+    EXPECT_TRUE(cheia);
+    EXPECT_TRUE(semBarras);
+    EXPECT_TRUE(cobreATela);
+    EXPECT_TRUE(voltou);
+    EXPECT_TRUE(barrasDeVolta);
+}
+
+// The engine's colours are 0x00BBGGRR: the current page's frame and the thumbnails' numbers are
+// navy (32, 64, 128), not brown. And the thumbnail strip opens wide enough for a whole
+// landscape thumbnail, without a horizontal scroll bar.
+TEST_F(JanelaPreview, CurrentPageFrameNavyAndThumbnailsWhole)
+{
+    abrir();
+    const QColor marinho(32, 64, 128);
+    const QRect pagina = p()->Workspace()->PageBounds(0).translated(-p()->Workspace()->ScrollOffset());
+    const QImage vista = this->vista()->grab().toImage();
+    // Two pixels wide, one pixel outside the page's edge.
+    EXPECT_EQ(vista.pixelColor(pagina.left() - 2, pagina.center().y()), marinho);
+    EXPECT_EQ(vista.pixelColor(pagina.center().x(), pagina.top() - 3), marinho);
+
+    form->ThumbB->click();
+    QApplication::processEvents();
+    TfrxPreviewWorkspace *tiras = p()->Thumbnails();
+    EXPECT_EQ(tiras->horizontalScrollBar()->maximum(), 0);
+    const QRect miniatura = tiras->PageBounds(0).translated(-tiras->ScrollOffset());
+    EXPECT_TRUE(tiras->viewport()->rect().contains(miniatura)) << miniatura.right() << " > " << tiras->viewport()->width();
+    const QImage imagem = tiras->viewport()->grab().toImage();
+    EXPECT_EQ(imagem.pixelColor(miniatura.left() + 1, miniatura.top() + 1), marinho);
 }
 
 TEST_F(JanelaPreview, ZoomBoxButtonsAndWheel)
