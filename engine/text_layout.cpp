@@ -549,6 +549,18 @@ void TfrxDrawText::DrawText(QPainter *Canvas, TfrxHAlign HAlign, TfrxVAlign VAli
         total = target;
     }
 
+    // A clipped memo shows the lines that fit in it, counted as the layout counts them (the same
+    // on every device). A line below them would show only what reaches above its top through
+    // the clip's edge, the accents of capitals, which the PDF does not show.
+    int first = 0, end = n;
+    if (FClipped && FRotation == 0 && LineHeight() > 0) {
+        const int fit = std::max(1, int(std::floor((LayoutHeight() + 1) / LineHeight() + 1e-9)));
+        if (n > fit) {
+            first = VAlign == vaBottom ? n - fit : (VAlign == vaCenter ? (n - fit) / 2 : 0);
+            end = first + fit;
+        }
+    }
+
     Canvas->save();
     if (FClipped)
         Canvas->setClipRect(QRect(FClip.Left, FClip.Top, FClip.Width(), FClip.Height()), Qt::IntersectClip);
@@ -628,8 +640,10 @@ void TfrxDrawText::DrawText(QPainter *Canvas, TfrxHAlign HAlign, TfrxVAlign VAli
             break;
         }
         }
-        FDrawn.push_back({line.Text, x, y + ascent, advances});
-        DrawLine(Canvas, line, x, y + ascent, t, ppem, advances);
+        if (k >= first && k < end) {
+            FDrawn.push_back({line.Text, x, y + ascent, advances});
+            DrawLine(Canvas, line, x, y + ascent, t, ppem, advances);
+        }
         y += lineAdvance + SpreadShare(spread, n - 1, std::min(k, n - 2));
     }
     Canvas->restore();

@@ -218,6 +218,28 @@ TEST_F(Drawing, ProductMemoClipsLinesBeyondItsHeight)
     EXPECT_GT(InkBox(Draw(*memo, 240, 60)).bottom(), 31);
 }
 
+// The sub-group column (9 points, two lines fit) with a third line of capitals with accents: the
+// third line's top lies inside the clip, so its accents showed under the second line on screen,
+// in PNG and in print, where the PDF shows nothing. The memo draws exactly what it draws when
+// its third line is empty (three lines still, so the first two sit where they were), at every
+// zoom.
+TEST_F(Drawing, ALineThatDoesNotFitIsNotDrawnAtAll)
+{
+    const double width = 124.72449, height = 30.23624;
+    for (double zoom : {1.0, 1.5, 2.0, 0.75}) {
+        SCOPED_TRACE(zoom);
+        auto overflowing = Memo(2, 2, width, height, "SORVETES - FABRICAÇÃO PRÓPRIA", 9, haCenter);
+        auto emptyThird = Memo(2, 2, width, height, QString(), 9, haCenter);
+        emptyThird->Memo = QStringList{"SORVETES - FABRICAÇÃO", ""};
+        const int w = int(140 * zoom), h = int(45 * zoom);
+        const QImage drawn = Draw(*overflowing, w, h, zoom);
+        ASSERT_EQ(TfrxDrawText::Global().WrappedText().size(), 3);
+        const QImage expected = Draw(*emptyThird, w, h, zoom);
+        ASSERT_EQ(TfrxDrawText::Global().WrappedText(), QStringList({"SORVETES -", "FABRICAÇÃO", " "}));
+        EXPECT_EQ(InkPixels(drawn), InkPixels(expected));
+    }
+}
+
 TEST_F(Drawing, HorizontalAndVerticalAlignment)
 {
     // Text rectangle of a memo at (10, 10) 100 × 40: 12..109 × 11..51.
