@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -21,7 +22,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -97,6 +100,38 @@ QIcon iconeModo(int modo) {
     return QIcon(pm);
 }
 
+// Qt's page setup opens on the printer's default paper whatever the printer object holds (only
+// the orientation is kept), so the sheet's paper is chosen in it as a user would: from the list,
+// or as a custom size typed as the paper lies.
+void escolherPapel(QPageSetupDialog &dialogo, const impressao::Folha &folha) {
+    auto *tamanhos = dialogo.findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+    auto *largura = dialogo.findChild<QDoubleSpinBox *>(QStringLiteral("pageWidth"));
+    auto *altura = dialogo.findChild<QDoubleSpinBox *>(QStringLiteral("pageHeight"));
+    auto *unidades = dialogo.findChild<QComboBox *>(QStringLiteral("unitCombo"));
+    if (!tamanhos || !largura || !altura || !unidades) return;
+    const QPageSize::PageSizeId id = folha.papel == impressao::PapelPersonalizado
+                                         ? QPageSize::Custom
+                                         : QPageSize::id(folha.papel);
+    if (id != QPageSize::Custom) {
+        const int i = tamanhos->findData(QVariant::fromValue(QPageSize(id)));
+        if (i >= 0) {
+            tamanhos->setCurrentIndex(i);
+            return;
+        }
+    }
+    // The custom entry is the one without a size of its own.
+    int personalizado = -1;
+    for (int i = 0; i < tamanhos->count(); ++i)
+        if (!tamanhos->itemData(i).isValid()) personalizado = i;
+    if (personalizado < 0) return;
+    unidades->setCurrentIndex(unidades->findData(QVariant::fromValue(QPageLayout::Millimeter)));
+    emit unidades->activated(unidades->currentIndex());
+    tamanhos->setCurrentIndex(personalizado);
+    const bool paisagem = folha.orientacao == impressao::Orientacao::Paisagem;
+    largura->setValue(paisagem ? folha.altura : folha.largura);
+    altura->setValue(paisagem ? folha.largura : folha.altura);
+}
+
 }  // namespace
 
 TfrxPrintDialog::TfrxPrintDialog(int currentPage, QWidget *parent)
@@ -158,6 +193,9 @@ TfrxPrintDialog::TfrxPrintDialog(int currentPage, QWidget *parent)
     QFont pequena = dica->font();
     pequena.setPointSizeF(pequena.pointSizeF() * 0.85);
     dica->setFont(pequena);
+    // The grid gives a wrapped label the height of its width hint, which cut the second line's
+    // descenders; two whole lines are asked for.
+    dica->setMinimumHeight(2 * QFontMetrics(pequena).lineSpacing() + 1);
     gp->addWidget(FAll, 0, 0, 1, 2);
     gp->addWidget(FCurrent, 1, 0, 1, 2);
     gp->addWidget(FNumbers, 2, 0);
@@ -364,6 +402,7 @@ bool frxShowPrinterProperties(TfrxPrinter &printer) {
     QPrinter qprinter(info);
     impressao::AplicarFolha(qprinter, printer.Sheet());
     QPageSetupDialog dialogo(&qprinter, QApplication::activeWindow());
+    escolherPapel(dialogo, printer.Sheet());
     if (dialogo.exec() != QDialog::Accepted) return false;
     switch (qprinter.duplex()) {
     case QPrinter::DuplexLongSide: printer.SetDuplex(impressao::dpVertical); break;
