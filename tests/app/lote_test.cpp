@@ -102,6 +102,15 @@ TEST(Argumentos, StatusDeUsoAjudaVersaoESemTela)
         EXPECT_TRUE(ajuda.saida.contains(QStringLiteral("\n  quelvora ") + comando)) << comando;
         EXPECT_TRUE(engano.erro.contains(QStringLiteral("\n  quelvora ") + comando)) << comando;
     }
+    // What a script writer needs at the terminal: where the database comes from (the folder
+    // named is the one whose settings files are read) and what the exit statuses mean.
+    for (const QString &parte : {QStringLiteral("CAMINHOBANCOVOSTREN"), QStringLiteral("USUARIOBANCOVOSTREN"),
+                                 QStringLiteral("SENHABANCOVOSTREN"), QStringLiteral("VostrenCheckout.ini"),
+                                 QStringLiteral("aliases.ini"),
+                                 QStringLiteral("(") + QDir(QStringLiteral(QUELVORA_BUILD)).canonicalPath() + "):",
+                                 QStringLiteral("\nStatus de saída:\n"), QStringLiteral("\n  2 "),
+                                 QStringLiteral("\n  129, 130, 143 ")})
+        EXPECT_TRUE(ajuda.saida.contains(parte)) << parte.toStdString();
     const Resultado semTelaMas = executar({}, QString(), {semTela, {}});
     EXPECT_TRUE(semTelaMas.erro.contains("quelvora --listagem")) << semTelaMas.erro.toStdString();
 }
