@@ -5,6 +5,7 @@
 
 #include "preview/print_dialog.h"
 #include "preview/print_loop.h"
+#include "platform/printing/PapeisPadrao.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -190,6 +191,29 @@ TEST_F(Dialogo, PropertiesTakeTheDuplexModeChosenThere) {
     });
     clicar(filho<QPushButton>("PropButton"));
     EXPECT_EQ(filho<QComboBox>("DuplexCB")->currentText(), "Horizontal");
+    TfrxPrinters::SetPropertiesDialog(nullptr);
+}
+
+// "Propriedades..." showed A4 portrait for the 340 × 240 mm landscape report: the printer's
+// sheet now starts from the report's paper (kept portrait and turned, as a custom size is), and
+// a standard paper by its number.
+TEST_F(Dialogo, PropertiesStartFromTheReportsPaperAndOrientation) {
+    impressao::Folha vista;
+    TfrxPrinters::SetPropertiesDialog([&vista](TfrxPrinter &p) {
+        vista = p.Sheet();
+        return false;
+    });
+    dialogo.SetReportPaper(impressao::PapelPersonalizado, 340, 240, impressao::Orientacao::Paisagem);
+    clicar(filho<QPushButton>("PropButton"));
+    EXPECT_EQ(vista.papel, impressao::PapelPersonalizado);
+    EXPECT_EQ(vista.largura, 240);
+    EXPECT_EQ(vista.altura, 340);
+    EXPECT_EQ(vista.orientacao, impressao::Orientacao::Paisagem);
+
+    dialogo.SetReportPaper(impressao::PapelA4, 297, 210, impressao::Orientacao::Paisagem);
+    clicar(filho<QPushButton>("PropButton"));
+    EXPECT_EQ(vista.papel, impressao::PapelA4);
+    EXPECT_EQ(vista.orientacao, impressao::Orientacao::Paisagem);
     TfrxPrinters::SetPropertiesDialog(nullptr);
 }
 
