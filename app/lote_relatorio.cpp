@@ -85,6 +85,13 @@ int lotePng(const QStringList &argumentos)
         const int total = paginas.Count();
         // Numbers as wide as the last one, so the files sort in page order.
         const int largura = std::max(3, int(QString::number(total).size()));
+        const auto nomeDaPagina = [largura](int i) {
+            return QStringLiteral("pagina-%1.png").arg(i + 1, largura, 10, QLatin1Char('0'));
+        };
+        // A name the set needs that the user uses for something else stops the command before
+        // the first page is drawn.
+        for (int i = 0; i < total; ++i)
+            gravacao.conferirNome(nomeDaPagina(i));
         for (int i = 0; i < total; ++i) {
             const QSize tamanho = paginas.PageSize(i);
             QImage imagem(tamanho, QImage::Format_RGB32);
@@ -95,8 +102,7 @@ int lotePng(const QStringList &argumentos)
                 QPainter pintor(&imagem);
                 paginas.DrawPage(i, &pintor, 1, 1, 0, 0);
             }
-            const QString nome = QStringLiteral("pagina-%1.png").arg(i + 1, largura, 10, QLatin1Char('0'));
-            gravacao.gravar(nome, [&imagem](QIODevice &arquivo, QString &motivo) {
+            gravacao.gravar(nomeDaPagina(i), [&imagem](QIODevice &arquivo, QString &motivo) {
                 QImageWriter escritor(&arquivo, "PNG");
                 if (escritor.write(imagem))
                     return true;

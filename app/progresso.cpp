@@ -22,8 +22,8 @@ bool noTerminal()
     return terminal;
 }
 
-// Tests stop a command at a known step: the first step of the stage named by
-// QUELVORA_PAUSA_ETAPA creates the file QUELVORA_PAUSA_MARCA and waits there for a signal.
+}  // namespace
+
 void pausarParaTeste(const QString &etapa)
 {
     static bool pausou = false;
@@ -37,8 +37,6 @@ void pausarParaTeste(const QString &etapa)
     while (!sinais::recebido())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
-
-}  // namespace
 
 void mostrar(const QString &etapa, qint64 feitos, qint64 total, const QString &unidade)
 {

@@ -12,6 +12,11 @@ namespace progresso {
 // sinais::Interrompido once a signal has arrived.
 void mostrar(const QString &etapa, qint64 feitos, qint64 total = 0, const QString &unidade = {});
 
+// A step with nothing to show where tests can still stop the command, as at every step of
+// mostrar(): the first step of the stage named by QUELVORA_PAUSA_ETAPA creates the file
+// QUELVORA_PAUSA_MARCA and waits there for a signal.
+void pausarParaTeste(const QString &etapa);
+
 // Ends the line shown, if any, so that what follows starts on a line of its own.
 void encerrar();
 

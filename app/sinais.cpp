@@ -1,5 +1,6 @@
 #include "app/sinais.h"
 
+#include "platform/arquivos/temporarios.h"
 #include "platform/firebird/BancoFirebird.h"
 
 #include <atomic>
@@ -51,10 +52,10 @@ void esperar(sigset_t conjunto, std::function<void()> aoReceber)
         std::this_thread::sleep_for(milliseconds(20));
     if (terminou)
         return;
-    // Stuck in a step that never looks at the signal: stop anyway, as promised.
-    const QByteArray texto = (descricao() + u'\n').toUtf8();
-    (void)!::write(STDERR_FILENO, texto.constData(), size_t(texto.size()));
-    ::_exit(statusDeSaida());
+    // Stuck in a step that never looks at the signal, or in a clean-up that takes too long:
+    // stop anyway, as promised, removing what the writers have not finished. An output that
+    // already took its place is the command's work done: success, as the command would say.
+    temporarios::removerTodosEEncerrar((descricao() + u'\n').toUtf8(), statusDeSaida());
 }
 
 // A blocked signal stays blocked across exec: a program we start (the spreadsheet opened after

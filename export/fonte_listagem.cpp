@@ -1,8 +1,12 @@
 #include "export/fonte_listagem.h"
 
+#include "platform/erro/motivo_sistema.h"
+
 #include <QDir>
 
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -12,6 +16,12 @@ constexpr qsizetype TamanhoBloco = 1 << 20;
 
 void anexar(QByteArray &destino, const void *dados, qsizetype bytes) {
     destino.append(static_cast<const char *>(dados), bytes);
+}
+
+// The system's reason in Portuguese whatever the machine's language (a full temporary folder
+// says "disco cheio"); Qt's text is the C library's, in the locale's language.
+QString motivo(const QFile &arquivo) {
+    return errno != 0 ? motivoDoSistema(errno) : arquivo.errorString();
 }
 
 int indiceObrigatorio(const firebird::Consulta &consulta, const QString &campo) {
@@ -25,9 +35,13 @@ int indiceObrigatorio(const firebird::Consulta &consulta, const QString &campo) 
 
 FonteListagem::FonteListagem(firebird::Consulta &listagem)
     : guardadas_(QDir::tempPath() + QStringLiteral("/quelvora-listagem-XXXXXX")) {
+    errno = 0;
     if (!guardadas_.open())
-        throw Erro(QStringLiteral("Não foi possível criar um arquivo temporário em %1: %2")
-                       .arg(QDir::toNativeSeparators(QDir::tempPath()), guardadas_.errorString()));
+        throw Erro(QStringLiteral("Não foi possível criar um arquivo temporário em %1: %2.")
+                       .arg(QDir::toNativeSeparators(QDir::tempPath()), motivo(guardadas_)));
+    // Open, it needs no name: whatever ends the program (a signal, a kill), nothing is left in
+    // the temporary folder.
+    ::unlink(QFile::encodeName(guardadas_.fileName()).constData());
     // Looked up once: by name for every one of millions of cells would cost more than the cell.
     std::array<int, ColunasListagem> indices{};
     for (int coluna = 0; coluna < ColunasListagem; ++coluna)
@@ -36,9 +50,10 @@ FonteListagem::FonteListagem(firebird::Consulta &listagem)
     QByteArray bloco;
     bloco.reserve(TamanhoBloco + 4096);
     auto gravar = [&] {
-        if (guardadas_.write(bloco) != bloco.size())
-            throw Erro(QStringLiteral("Não foi possível gravar o arquivo temporário %1: %2")
-                           .arg(QDir::toNativeSeparators(guardadas_.fileName()), guardadas_.errorString()));
+        errno = 0;
+        if (guardadas_.write(bloco) != bloco.size() || !guardadas_.flush())
+            throw Erro(QStringLiteral("Não foi possível gravar o arquivo temporário da listagem em %1: %2.")
+                           .arg(QDir::toNativeSeparators(QDir::tempPath()), motivo(guardadas_)));
         bloco.clear();
     };
     for (; !listagem.fim(); listagem.proximo()) {
@@ -56,9 +71,10 @@ FonteListagem::FonteListagem(firebird::Consulta &listagem)
     }
     listagem.fechar();
     gravar();
+    errno = 0;
     if (!guardadas_.flush() || !guardadas_.seek(0))
-        throw Erro(QStringLiteral("Não foi possível ler o arquivo temporário %1: %2")
-                       .arg(QDir::toNativeSeparators(guardadas_.fileName()), guardadas_.errorString()));
+        throw Erro(QStringLiteral("Não foi possível ler o arquivo temporário da listagem em %1: %2.")
+                       .arg(QDir::toNativeSeparators(QDir::tempPath()), motivo(guardadas_)));
 }
 
 bool FonteListagem::lerBloco() {

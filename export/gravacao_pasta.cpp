@@ -3,6 +3,7 @@
 #include "platform/arquivos/arquivo_por_descritor.h"
 #include "platform/arquivos/caminho_local.h"
 #include "platform/arquivos/nome_temporario.h"
+#include "platform/arquivos/temporarios.h"
 #include "platform/erro/motivo_sistema.h"
 #include "platform/erro/sem_mensagens_de_biblioteca.h"
 
@@ -23,7 +24,8 @@ QString exibir(const QByteArray &caminho) { return QDir::toNativeSeparators(cami
 
 struct Entrada {
     QByteArray nome;
-    bool arquivo;  // a plain file (a link or a folder is not)
+    mode_t tipo;  // S_IFREG, S_IFDIR, S_IFLNK...; 0 when it could not be read
+    dev_t disco;
 };
 
 // What a folder holds, without "." and "..".
@@ -42,22 +44,24 @@ std::vector<Entrada> entradas(int pasta) {
         if (nome == "." || nome == "..")
             continue;
         struct stat s {};
-        nomes.push_back({nome, ::fstatat(pasta, e->d_name, &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(s.st_mode)});
+        const bool lido = ::fstatat(pasta, e->d_name, &s, AT_SYMLINK_NOFOLLOW) == 0;
+        nomes.push_back({nome, lido ? mode_t(s.st_mode & S_IFMT) : mode_t(0), lido ? s.st_dev : dev_t(0)});
     }
     ::closedir(d);
     return nomes;
 }
 
-// Empties and removes a hidden folder of ours; anything that will not go stays hidden.
-void removerPasta(int pai, const QByteArray &nome) {
-    const int pasta = ::openat(pai, nome.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (pasta >= 0) {
-        for (const Entrada &n : entradas(pasta))
-            if (n.arquivo)
-                ::unlinkat(pasta, n.nome.constData(), 0);
-        ::close(pasta);
+// "um link simbólico": what a name is when it is not a plain file.
+QString tipoDeEntrada(mode_t tipo) {
+    switch (tipo) {
+    case S_IFLNK: return QStringLiteral("um link simbólico");
+    case S_IFDIR: return QStringLiteral("uma pasta");
+    case S_IFIFO: return QStringLiteral("um FIFO (pipe nomeado)");
+    case S_IFSOCK: return QStringLiteral("um soquete");
+    case S_IFCHR:
+    case S_IFBLK: return QStringLiteral("um dispositivo");
+    default: return QStringLiteral("algo que não é um arquivo comum");
     }
-    ::unlinkat(pai, nome.constData(), AT_REMOVEDIR);
 }
 
 }  // namespace
@@ -68,10 +72,12 @@ struct GravacaoDePasta::Estado {
     QByteArray nome;     // its name within the parent
     int pai = -1;
     int nova = -1;
+    int antiga = -1;  // the target folder as it was, when it existed
     QByteArray nomeNova;
     bool existia = false;
     mode_t modo = 0;
     bool concluida = false;
+    temporarios::Registro registro;
 };
 
 GravacaoDePasta::GravacaoDePasta(const QString &pasta, std::function<bool(const QByteArray &)> parteDoConjunto)
@@ -116,13 +122,24 @@ GravacaoDePasta::GravacaoDePasta(const QString &pasta, std::function<bool(const 
         throw Erro(QStringLiteral("Não foi possível criar a pasta \"%1\". Nada foi gravado.\nMotivo: %2")
                        .arg(exibida, motivoDoSistema(errno)));
 
-    e.nomeNova = criarComNomeTemporario([&e](const char *nome) { return ::mkdirat(e.pai, nome, 0700) == 0; });
+    if (e.existia && (e.antiga = ::openat(e.pai, e.nome.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)) < 0) {
+        const int numero = errno;
+        ::close(e.pai);
+        e.pai = -1;
+        throw Erro(QStringLiteral("Não é possível usar a pasta \"%1\". Nada foi gravado.\nMotivo: %2")
+                       .arg(exibida, motivoDoSistema(numero)));
+    }
+    e.nomeNova = criarComNomeTemporario([&e](const char *nome) {
+        return e.registro.criar(e.pai, nome, true, [&] { return ::mkdirat(e.pai, nome, 0700) == 0; });
+    });
     int numero = errno;
     if (e.nomeNova.isEmpty() || (e.nova = ::openat(e.pai, e.nomeNova.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)) < 0) {
         if (e.nomeNova.isEmpty() == false)
-            numero = errno, ::unlinkat(e.pai, e.nomeNova.constData(), AT_REMOVEDIR);
+            numero = errno, e.registro.remover();
         ::close(e.pai);
         e.pai = -1;
+        if (e.antiga >= 0)
+            ::close(e.antiga);
         e.nomeNova.clear();
         throw Erro(QStringLiteral("Não é possível gravar na pasta \"%1\", onde as páginas são montadas antes de "
                                   "substituir as anteriores. Nada foi gravado.\nMotivo: %2")
@@ -134,14 +151,31 @@ GravacaoDePasta::~GravacaoDePasta() {
     Estado &e = *estado_;
     if (e.nova >= 0)
         ::close(e.nova);
-    if (!e.concluida && !e.nomeNova.isEmpty())
-        removerPasta(e.pai, e.nomeNova);
+    // Before the exchange the hidden folder holds the new set, after it the old one: either way
+    // nothing to keep.
+    e.registro.remover();
+    if (e.antiga >= 0)
+        ::close(e.antiga);
     if (e.pai >= 0)
         ::close(e.pai);
 }
 
+void GravacaoDePasta::conferirNome(const QString &nome) const {
+    const Estado &e = *estado_;
+    if (e.antiga < 0)
+        return;
+    const QByteArray bytes = caminho::paraBytes(nome);
+    struct stat s {};
+    if (::fstatat(e.antiga, bytes.constData(), &s, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(s.st_mode))
+        return;
+    throw Erro(QStringLiteral("\"%1\" já existe e é %2, não uma página de uma gravação anterior. Nada foi gravado "
+                              "e nada na pasta mudou: renomeie ou retire \"%1\", ou informe outra pasta.")
+                   .arg(exibir(e.caminho + '/' + bytes), tipoDeEntrada(s.st_mode & S_IFMT)));
+}
+
 void GravacaoDePasta::gravar(const QString &nome, const std::function<bool(QIODevice &, QString &)> &escrever) {
     Estado &e = *estado_;
+    conferirNome(nome);
     const QByteArray bytes = caminho::paraBytes(nome);
     const QString exibido = exibir(e.caminho + '/' + bytes);
     const auto falha = [&](const QString &motivo) {
@@ -149,7 +183,7 @@ void GravacaoDePasta::gravar(const QString &nome, const std::function<bool(QIODe
                                    "Motivo: %2")
                         .arg(exibido, motivo));
     };
-    const int descritor = ::openat(e.nova, bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int descritor = ::openat(e.nova, bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descritor < 0)
         throw falha(motivoDoSistema(errno));
     ArquivoPorDescritor arquivo(descritor);
@@ -189,50 +223,113 @@ void GravacaoDePasta::concluir() {
     const QByteArray nova = e.caminho.left(e.caminho.lastIndexOf('/') + 1) + e.nomeNova;
     ::chmod(nova.constData(), e.modo);
 
-    std::vector<QByteArray> outros;  // not files: moved once the folders are exchanged
-    if (e.existia) {
-        const int antiga = ::openat(e.pai, e.nome.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (antiga < 0)
-            throw falha(errno);
-        for (const Entrada &n : entradas(antiga)) {
-            if (n.arquivo && e.parteDoConjunto(n.nome))
-                continue;
-            // The user's own files are linked into the new folder, so that they are in both
-            // until the exchange and never missing from either.
-            if (!n.arquivo || ::linkat(antiga, n.nome.constData(), e.nova, n.nome.constData(), 0) != 0)
-                outros.push_back(n.nome);
+    if (!e.existia) {
+        int numero = 0;
+        e.concluida = e.registro.trocar(e.pai, {}, false, [&] {
+            numero = ::renameat(e.pai, e.nomeNova.constData(), e.pai, e.nome.constData()) == 0 ? 0 : errno;
+            return numero == 0;
+        }, true);
+        if (!e.concluida)
+            throw falha(numero);
+        return;
+    }
+
+    // What the user keeps in the folder goes across: a file (a link, any entry but a folder)
+    // gets a second name in the new folder, so it is in both until the exchange and never
+    // missing from either; a folder cannot, and is moved once the folders are exchanged.
+    std::vector<Entrada> pastas;
+    struct stat alvo {};
+    if (::fstat(e.antiga, &alvo) != 0)
+        throw falha(errno);
+    for (const Entrada &n : entradas(e.antiga)) {
+        if (n.tipo == S_IFREG && e.parteDoConjunto(n.nome))
+            continue;
+        struct stat novo {};
+        if (::fstatat(e.nova, n.nome.constData(), &novo, AT_SYMLINK_NOFOLLOW) == 0) {
+            // A page of the new set under a name the old folder uses for something else: the
+            // check before the writing missed it (it appeared since).
+            conferirNome(caminho::deBytes(n.nome));
+            continue;
         }
-        ::close(antiga);
-        QByteArray nomeVelha = e.nomeNova;
-        if (::renameat2(e.pai, e.nomeNova.constData(), e.pai, e.nome.constData(), RENAME_EXCHANGE) != 0) {
-            if (errno != EINVAL && errno != ENOSYS)
-                throw falha(errno);
-            // A file system that cannot exchange: the old folder steps aside first, leaving
-            // the name empty for a moment.
+        if (n.tipo == S_IFDIR) {
+            // A folder mounted there cannot leave its place; nothing has changed yet.
+            if (n.disco != alvo.st_dev)
+                throw Erro(QStringLiteral("A pasta \"%1\" é um ponto de montagem e não pode ser levada para a pasta "
+                                          "das páginas novas. Nada foi gravado e nada na pasta mudou.")
+                               .arg(exibir(e.caminho + '/' + n.nome)));
+            pastas.push_back(n);
+        } else if (::linkat(e.antiga, n.nome.constData(), e.nova, n.nome.constData(), 0) != 0) {
+            throw Erro(QStringLiteral("Não foi possível manter \"%1\" na pasta das páginas novas. Nada foi gravado e "
+                                      "nada na pasta mudou.\nMotivo: %2")
+                           .arg(exibir(e.caminho + '/' + n.nome), motivoDoSistema(errno)));
+        }
+    }
+
+    // The exchange and the moves happen under the lock of the temporaries: an interruption sees
+    // either the old folder whole or the new one whole, never the user's folders half-way.
+    QString erro;
+    QByteArray nomeVelha = e.nomeNova;  // where the old set ends up
+    e.concluida = e.registro.trocar(e.pai, nomeVelha, true, [&] {
+        bool trocadas = ::renameat2(e.pai, e.nomeNova.constData(), e.pai, e.nome.constData(), RENAME_EXCHANGE) == 0;
+        if (!trocadas && (errno == EINVAL || errno == ENOSYS)) {
+            // A file system that cannot exchange: the old folder steps aside first, leaving the
+            // name empty for a moment.
             nomeVelha = e.nomeNova.left(e.nomeNova.size() - 4) + ".old";
-            if (::renameat(e.pai, e.nome.constData(), e.pai, nomeVelha.constData()) != 0)
-                throw falha(errno);
-            if (::renameat(e.pai, e.nomeNova.constData(), e.pai, e.nome.constData()) != 0) {
-                const int numero = errno;
-                ::renameat(e.pai, nomeVelha.constData(), e.pai, e.nome.constData());
-                throw falha(numero);
+            if (::renameat(e.pai, e.nome.constData(), e.pai, nomeVelha.constData()) == 0) {
+                trocadas = ::renameat(e.pai, e.nomeNova.constData(), e.pai, e.nome.constData()) == 0;
+                if (!trocadas) {
+                    const int numero = errno;
+                    ::renameat(e.pai, nomeVelha.constData(), e.pai, e.nome.constData());
+                    errno = numero;
+                }
             }
         }
-        // The old set is now under a hidden name.
+        if (!trocadas) {
+            erro = falha(errno).mensagem();
+            nomeVelha = e.nomeNova;
+            return false;
+        }
+        const auto desfazer = [&] {
+            if (nomeVelha == e.nomeNova) {
+                ::renameat2(e.pai, e.nomeNova.constData(), e.pai, e.nome.constData(), RENAME_EXCHANGE);
+            } else {
+                ::renameat(e.pai, e.nome.constData(), e.pai, e.nomeNova.constData());
+                ::renameat(e.pai, nomeVelha.constData(), e.pai, e.nome.constData());
+                nomeVelha = e.nomeNova;
+            }
+        };
+        // The old set is now under a hidden name; the folders of the user follow, and if one
+        // will not move, everything goes back as it was.
         const int velha = ::openat(e.pai, nomeVelha.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         const int atual = ::openat(e.pai, e.nome.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (velha >= 0 && atual >= 0)
-            for (const QByteArray &n : outros)
-                ::renameat(velha, n.constData(), atual, n.constData());
+        size_t movidas = 0;
+        int numero = velha < 0 || atual < 0 ? errno : 0;
+        for (; numero == 0 && movidas < pastas.size(); ++movidas) {
+            const char *nome = pastas[movidas].nome.constData();
+            if (::renameat2(velha, nome, atual, nome, RENAME_NOREPLACE) != 0) {
+                numero = errno;
+                erro = QStringLiteral("Não foi possível manter a pasta \"%1\" na pasta das páginas novas. Nada foi "
+                                      "gravado e nada na pasta mudou.\nMotivo: %2")
+                           .arg(exibir(e.caminho + '/' + pastas[movidas].nome), motivoDoSistema(numero));
+                break;
+            }
+        }
+        if (numero != 0) {
+            while (movidas-- > 0)
+                ::renameat2(atual, pastas[movidas].nome.constData(), velha, pastas[movidas].nome.constData(),
+                            RENAME_NOREPLACE);
+            desfazer();
+            if (erro.isEmpty())
+                erro = falha(numero).mensagem();
+        }
         if (velha >= 0)
             ::close(velha);
         if (atual >= 0)
             ::close(atual);
-        e.concluida = true;
-        removerPasta(e.pai, nomeVelha);
-    } else {
-        if (::renameat(e.pai, e.nomeNova.constData(), e.pai, e.nome.constData()) != 0)
-            throw falha(errno);
-        e.concluida = true;
-    }
+        return numero == 0;
+    }, true);
+    if (!e.concluida)
+        throw Erro(erro);
+    // The old set goes; the user's files stay under their other name.
+    e.registro.remover();
 }

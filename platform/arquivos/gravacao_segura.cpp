@@ -3,6 +3,7 @@
 #include "platform/arquivos/arquivo_por_descritor.h"
 #include "platform/arquivos/caminho_local.h"
 #include "platform/arquivos/nome_temporario.h"
+#include "platform/arquivos/temporarios.h"
 #include "platform/erro/motivo_sistema.h"
 
 #include <QDir>
@@ -18,14 +19,24 @@ namespace {
 
 QString exibir(const QString &caminho) { return QDir::toNativeSeparators(caminho); }
 
+// "o PDF" -> "pelo PDF", "a planilha" -> "pela planilha": the contraction Portuguese requires.
+QString porQuem(const QString &oQue) {
+    if (oQue.startsWith(QLatin1String("o ")))
+        return QStringLiteral("pelo ") + oQue.mid(2);
+    if (oQue.startsWith(QLatin1String("a ")))
+        return QStringLiteral("pela ") + oQue.mid(2);
+    return QStringLiteral("por ") + oQue;
+}
+
 }  // namespace
 
 struct GravacaoSegura::Estado {
     QString oQue;
     int pasta = -1;            // the folder, by descriptor: its name's bytes are used once
     QByteArray nomeFinal;      // within the folder
-    QByteArray nomeTemporario; // within the folder
+    QByteArray nomeTemporario; // within the folder; empty while the file has no name at all
     int descritor = -1;
+    temporarios::Registro registro;
     std::unique_ptr<ArquivoPorDescritor> dispositivo;
     mode_t modo = 0;
     bool concluida = false;
@@ -43,8 +54,8 @@ GravacaoSegura::GravacaoSegura(const QString &destino, const QString &oQue)
         throw Erro(QStringLiteral("\"%1\" é uma pasta. Informe o nome de um arquivo para gravar %2.")
                        .arg(exibir(destino_), oQue));
     if (existe && !S_ISREG(existente.st_mode))
-        throw Erro(QStringLiteral("\"%1\" não é um arquivo comum e não pode ser substituído por %2.")
-                       .arg(exibir(destino_), oQue));
+        throw Erro(QStringLiteral("\"%1\" não é um arquivo comum e não pode ser substituído %2.")
+                       .arg(exibir(destino_), porQuem(oQue)));
     // The write bits are what the user sets to protect a file; even the administrator, whom the
     // system lets write anyway, must not replace it.
     if (existe && ((existente.st_mode & 0222) == 0 || ::access(caminho.constData(), W_OK) != 0))
@@ -69,10 +80,17 @@ GravacaoSegura::GravacaoSegura(const QString &destino, const QString &oQue)
                        .arg(pastaExibida, motivoDoSistema(numero)));
     }
 
-    e.nomeTemporario = criarComNomeTemporario([&e](const char *nome) {
-        e.descritor = ::openat(e.pasta, nome, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        return e.descritor >= 0;
-    });
+    // A file without a name until it is complete: whatever ends the program (a kill included),
+    // nothing is left behind. File systems without such files get a hidden name instead.
+    e.descritor = ::openat(e.pasta, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (e.descritor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        e.nomeTemporario = criarComNomeTemporario([&e](const char *nome) {
+            return e.registro.criar(e.pasta, nome, false, [&] {
+                e.descritor = ::openat(e.pasta, nome, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                return e.descritor >= 0;
+            });
+        });
+    }
     if (e.descritor < 0) {
         const int numero = errno;
         ::close(e.pasta);
@@ -98,13 +116,16 @@ GravacaoSegura::~GravacaoSegura() {
     e.dispositivo.reset();
     if (e.descritor >= 0)
         ::close(e.descritor);
-    if (!e.concluida && !e.nomeTemporario.isEmpty())
-        ::unlinkat(e.pasta, e.nomeTemporario.constData(), 0);
+    if (!e.concluida)
+        e.registro.remover();
+    e.registro.esquecer();
     if (e.pasta >= 0)
         ::close(e.pasta);
 }
 
 QString GravacaoSegura::arquivoTemporario() const {
+    if (estado_->nomeTemporario.isEmpty())
+        return QStringLiteral("/proc/self/fd/%1").arg(estado_->descritor);
     return QStringLiteral("/proc/self/fd/%1/%2").arg(estado_->pasta).arg(QString::fromLatin1(estado_->nomeTemporario));
 }
 
@@ -129,7 +150,23 @@ void GravacaoSegura::concluir() {
     if (::fsync(e.descritor) != 0)
         throw falhaDoSistema(errno);
     ::fchmod(e.descritor, e.modo);
-    if (::renameat(e.pasta, e.nomeTemporario.constData(), e.pasta, e.nomeFinal.constData()) != 0)
-        throw falhaDoSistema(errno);
-    e.concluida = true;
+    if (e.nomeTemporario.isEmpty()) {
+        // The nameless file gets a hidden name for the instant before it takes the user's name
+        // (a name cannot be given over an existing file in one step).
+        const QByteArray fonte = "/proc/self/fd/" + QByteArray::number(e.descritor);
+        e.nomeTemporario = criarComNomeTemporario([&](const char *nome) {
+            return e.registro.criar(e.pasta, nome, false, [&] {
+                return ::linkat(AT_FDCWD, fonte.constData(), e.pasta, nome, AT_SYMLINK_FOLLOW) == 0;
+            });
+        });
+        if (e.nomeTemporario.isEmpty())
+            throw falhaDoSistema(errno);
+    }
+    int numero = 0;
+    e.concluida = e.registro.trocar(e.pasta, {}, false, [&] {
+        numero = ::renameat(e.pasta, e.nomeTemporario.constData(), e.pasta, e.nomeFinal.constData()) == 0 ? 0 : errno;
+        return numero == 0;
+    }, true);
+    if (!e.concluida)
+        throw falhaDoSistema(numero);  // the destructor removes the hidden name
 }

@@ -155,6 +155,61 @@ TEST_F(LoteArquivos, LinkGravadoNoAlvo) {
     EXPECT_EQ(entradasDe(em("alvos")), (QStringList{"d.pdf", "p.xlsx", "paginas", "r.fp3"}));
 }
 
+// A page folder where the user keeps more than pages. Names the new set needs that are not
+// plain files (a link, a folder holding the user's file) stop --png before anything changes,
+// with the name in the message; anything else of the user's (folders included) stays where it
+// was, as it was, and nothing hidden is left beside the folder.
+TEST_F(LoteArquivos, PngNaPastaDoUsuario) {
+    const QString pasta = em("paginas");
+    ASSERT_TRUE(QDir().mkpath(pasta + "/pagina-002.png"));
+    ASSERT_TRUE(QDir().mkpath(pasta + "/fotos"));
+    escreverEm(pasta + "/pagina-002.png/guardado.txt", "do usuário, numa pasta");
+    escreverEm(pasta + "/fotos/foto.txt", "foto");
+    escreverEm(em("fora.txt"), "alvo do link");
+    ASSERT_TRUE(QFile::link(em("fora.txt"), pasta + "/pagina-001.png"));
+    ASSERT_TRUE(QFile::link(em("fora.txt"), pasta + "/atalho"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pasta + "/fila").constData(), 0600), 0);
+    QStringList antes = entradasDe(pasta);
+
+    struct Caso {
+        const char *nome;
+        QString tipo;
+    } casos[] = {
+        {"pagina-001.png", "um link simbólico"},
+        {"pagina-002.png", "uma pasta"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Resultado r = executar({"--png", pasta});
+        lote::esperarFalha(r, QStringLiteral("\"%1/%2\" já existe e é %3, não uma página de uma gravação anterior. "
+                                             "Nada foi gravado e nada na pasta mudou")
+                                  .arg(pasta, QString::fromLatin1(c.nome), c.tipo));
+        EXPECT_EQ(entradasDe(pasta), antes);
+        EXPECT_EQ(QFile::symLinkTarget(pasta + "/pagina-001.png").isEmpty(), QByteArray(c.nome) != "pagina-001.png");
+        EXPECT_EQ(conteudoDe(pasta + "/pagina-002.png/guardado.txt"), "do usuário, numa pasta");
+        EXPECT_EQ(entradasDe(saida.path()), (QStringList{"fora.txt", "paginas"}));
+        QFile::remove(pasta + "/pagina-001.png");  // the next case meets the folder
+        antes.removeAll("pagina-001.png");
+    }
+
+    // Once the names are free, the pages come in and everything of the user's stays: the folder
+    // of photos, the link, the FIFO; a page of an earlier, longer run goes.
+    ASSERT_TRUE(QDir(pasta).rename("pagina-002.png", "guardados"));
+    escreverEm(pasta + "/pagina-999.png", "página antiga");
+    const Resultado r = executar({"--png", pasta});
+    ASSERT_EQ(r.status, 0) << r.erro.toStdString();
+    const QStringList depois = entradasDe(pasta);
+    EXPECT_TRUE(depois.contains("pagina-001.png"));
+    EXPECT_FALSE(depois.contains("pagina-999.png"));
+    EXPECT_TRUE(conteudoDe(pasta + "/pagina-001.png").startsWith("\x89PNG"));
+    EXPECT_EQ(conteudoDe(pasta + "/guardados/guardado.txt"), "do usuário, numa pasta");
+    EXPECT_EQ(conteudoDe(pasta + "/fotos/foto.txt"), "foto");
+    EXPECT_EQ(QFile::symLinkTarget(pasta + "/atalho"), em("fora.txt"));
+    EXPECT_TRUE(QFileInfo(pasta + "/fila").exists());
+    EXPECT_EQ(conteudoDe(em("fora.txt")), "alvo do link");
+    EXPECT_EQ(entradasDe(saida.path()), (QStringList{"fora.txt", "paginas"}));
+}
+
 // The bytes of a name reach the file system as given: a name that is not UTF-8 (Latin-1 "é")
 // and names at the file system's limit of 255 bytes, which a longer temporary name would break.
 TEST_F(LoteArquivos, NomesUsadosComoDados) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/types.h>
 
 namespace {
@@ -41,7 +42,9 @@ protected:
     }
 
     // Runs the command, waits until it pauses at the step named etapa, sends the signal.
-    static Resultado interromper(const QStringList &argumentos, const QString &etapa, int sinal, const QString &banco)
+    // ambienteExtra: more of the environment (a slow clean-up, a temporary folder of its own).
+    static Resultado interromper(const QStringList &argumentos, const QString &etapa, int sinal, const QString &banco,
+                                 const std::function<void(QProcessEnvironment &)> &ambienteExtra = {})
     {
         QTemporaryDir marcas;
         const QString marca = QDir(marcas.path()).filePath("pausado");
@@ -49,6 +52,8 @@ protected:
         ajustes.ambiente = [&](QProcessEnvironment &ambiente) {
             ambiente.insert("QUELVORA_PAUSA_ETAPA", etapa);
             ambiente.insert("QUELVORA_PAUSA_MARCA", marca);
+            if (ambienteExtra)
+                ambienteExtra(ambiente);
         };
         ajustes.durante = [&](QProcess &processo) {
             QElapsedTimer espera;
@@ -99,6 +104,55 @@ TEST_F(ComandoLongo, ParaNoPassoCertoSemDeixarRestos)
     // No temporary file, no prepared report of a stopped run, and nothing of the stopped --png:
     // its pages take the folder's place only once all are written.
     EXPECT_EQ(fixtures::entradasDe(pasta.path()), QStringList({"p.xlsx", "r.pdf"}));
+}
+
+// A clean-up slower than the second the program gives itself after a signal (a slow disk, a
+// thousand pages to remove): the waiting thread removes what the writers left and ends the
+// process, and nothing is left, neither beside the outputs nor in the temporary folder.
+TEST_F(ComandoLongo, LimpezaLentaNaoDeixaRestos)
+{
+    QTemporaryDir saida, temporaria;
+    const QDir pasta(saida.path());
+    fixtures::escreverEm(pasta.filePath("r.pdf"), "PDF anterior");
+    const auto lenta = [&](QProcessEnvironment &ambiente) {
+        ambiente.insert("QUELVORA_LIMPEZA_LENTA_MS", "20000");
+        ambiente.insert("TMPDIR", temporaria.path());
+    };
+    struct Caso {
+        QStringList argumentos;
+        const char *etapa;
+    } casos[] = {
+        // Half of the pages are in the hidden folder beside the target.
+        {{"--png", pasta.filePath("png")}, "Gravando as páginas"},
+        {{"--pdf", pasta.filePath("r.pdf")}, "Exportando as páginas"},
+        {{"--relatorio-preparado", pasta.filePath("r.fp3")}, "Preparando o relatório"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.argumentos.first().toStdString());
+        QElapsedTimer relogio;
+        relogio.start();
+        const Resultado r = interromper(c.argumentos, QString::fromUtf8(c.etapa), SIGTERM, banco_, lenta);
+        EXPECT_EQ(r.status, 143);
+        EXPECT_EQ(r.erro, "Interrompido (SIGTERM).\n");
+        EXPECT_LT(relogio.elapsed(), 20000) << "esperou a limpeza lenta";
+        EXPECT_EQ(fixtures::entradasDe(pasta.path()), QStringList({"r.pdf"}));
+        EXPECT_EQ(fixtures::conteudoDe(pasta.filePath("r.pdf")), "PDF anterior");
+        EXPECT_EQ(fixtures::entradasDe(temporaria.path()), QStringList());
+    }
+}
+
+// A signal that arrives once the new file has taken the old one's place stops nothing: the
+// command reports the success it had.
+TEST_F(ComandoLongo, SinalDepoisDaSubstituicaoEhSucesso)
+{
+    QTemporaryDir saida;
+    const QString planilha = QDir(saida.path()).filePath("p.xlsx");
+    fixtures::escreverEm(planilha, "planilha anterior");
+    const Resultado r = interromper({"--planilha", planilha}, QStringLiteral("Concluído"), SIGINT, banco_);
+    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    EXPECT_EQ(r.erro, "");
+    EXPECT_TRUE(r.saida.startsWith("Planilha gravada em ")) << r.saida.toStdString();
+    EXPECT_TRUE(fixtures::conteudoDe(planilha).startsWith("PK"));
 }
 
 // Offscreen, the window ignored SIGTERM and stayed open on a connection the engine had shut.
