@@ -157,6 +157,12 @@ void resolver(const AmbienteConfiguracao &ambiente, ConfiguracaoConexao &saida)
 
     if (emBranco(saida.caminho) && !origem.arquivo.isEmpty())
         throw Erro(mensagemSemCaminho(origem));
+    // The database engine would read the path only up to the NUL and open another file.
+    if (saida.caminho.contains(QChar(u'\0')))
+        throw Erro(QStringLiteral("O caminho do banco de dados %1 contém um caractere nulo (NUL), que nenhum caminho "
+                                  "pode ter. Corrija o arquivo.")
+                       .arg(origem.arquivo.isEmpty() ? QStringLiteral("do alias \"%1\"").arg(QString::fromUtf16(ALIAS_BANCO))
+                                                     : QStringLiteral("do arquivo \"%1\"").arg(origem.arquivo)));
 }
 
 }  // namespace

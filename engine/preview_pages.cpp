@@ -5,14 +5,18 @@
 #include <QFileInfo>
 #include <QPaintDevice>
 #include <QPainter>
+#include <cerrno>
 #include <cmath>
+#include <sys/stat.h>
 
 #include "engine/preview_pages_p.h"
 #include "engine/report.h"
 #include "engine/resources.h"
 #include "engine/views.h"
 #include "platform/erro/Erro.h"
+#include "platform/arquivos/caminho_local.h"
 #include "platform/arquivos/gravacao_segura.h"
+#include "platform/arquivos/leitura_entrada.h"
 
 namespace {
 
@@ -651,16 +655,23 @@ void TfrxPreviewPages::LoadFromStream(QIODevice *stream, bool allowPartialLoadin
 }
 
 bool TfrxPreviewPages::LoadFromFile(const QString &fileName, bool exceptionIfNotFound) {
-    QFile file(fileName);
-    if (!QFileInfo::exists(fileName)) {
+    // The name's bytes as given, as every output uses them; only a plain file of a sensible
+    // size is read, so a device or a FIFO chosen by mistake neither fills memory nor waits.
+    struct stat info {};
+    if (::stat(caminho::paraBytes(fileName).constData(), &info) != 0 && errno == ENOENT) {
         if (exceptionIfNotFound)
             throw Erro(QStringLiteral("Arquivo não encontrado: %1").arg(fileName));
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly))
-        throw Erro(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                       .arg(fileName, file.errorString()));
-    LoadFromStream(&file, true);
+    // The text is held in memory several times over while it is read: a larger file would only
+    // end in running out of memory.
+    constexpr qint64 MaxPreparedFileSize = qint64(512) * 1024 * 1024;
+    QByteArray bytes = entrada::lerArquivo(fileName, MaxPreparedFileSize, QStringLiteral("um relatório preparado"));
+    if (bytes.trimmed().isEmpty())
+        throw Erro(QStringLiteral("O arquivo está vazio."));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    LoadFromStream(&buffer, true);
     return true;
 }
 

@@ -1,9 +1,8 @@
 #include "platform/ini/Ini.h"
 
 #include "platform/ini/Win1252.h"
+#include "platform/arquivos/leitura_entrada.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -24,18 +23,6 @@ QString decodificar(QByteArray bytes)
     if (!utf8.hasError())
         return texto;
     return deWin1252(bytes);
-}
-
-QString motivoLeitura(const QFile &arquivo)
-{
-    switch (arquivo.error()) {
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("acesso negado");
-    case QFileDevice::OpenError:
-        return QStringLiteral("o arquivo não pôde ser aberto (%1)").arg(arquivo.errorString());
-    default:
-        return QStringLiteral("erro de leitura (%1)").arg(arquivo.errorString());
-    }
 }
 
 QStringList separarLinhas(const QString &texto)
@@ -71,16 +58,10 @@ QString valorComoLido(const QString &bruto)
 
 QString lerTexto(const QString &caminho)
 {
-    if (QFileInfo(caminho).isDir())
-        throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\": é uma pasta, não um arquivo.")
-                       .arg(caminho));
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2.").arg(caminho, motivoLeitura(arquivo)));
-    const QByteArray bytes = arquivo.readAll();
-    if (arquivo.error() != QFileDevice::NoError)
-        throw Erro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2.").arg(caminho, motivoLeitura(arquivo)));
-    return decodificar(bytes);
+    // The ERP's settings files hold a few lines; a megabyte is far beyond any of them and keeps
+    // a wrong file (a database, a device) from filling memory.
+    constexpr qint64 LimiteConfiguracao = 1024 * 1024;
+    return decodificar(entrada::lerArquivo(caminho, LimiteConfiguracao, QStringLiteral("um arquivo de configuração")));
 }
 
 ArquivoIni ArquivoIni::ler(const QString &caminho)

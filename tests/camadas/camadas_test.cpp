@@ -22,7 +22,7 @@ namespace {
 // from another: the database layer implements the engine's cursor interface and nothing else.
 const std::map<std::string, std::vector<std::string>> kUses = {
     {"platform/erro", {}},
-    {"platform/ini", {}},
+    {"platform/ini", {"platform/arquivos"}},
     {"platform/fonts", {}},
     {"platform/spreadsheet", {}},
     {"platform/printing", {}},

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -197,3 +199,59 @@ TEST_F(Precedencia, ArquivoIlegivelEFalhaNoMeioGuardamOQueJaFoiLido)
 }
 
 }  // namespace
+
+// Settings files that are not what they claim: each is refused at once with the file's name and
+// the reason, never read into memory whole, waited on, or cut short at a NUL.
+TEST_F(Precedencia, ArquivosHostisRecusadosComOMotivo)
+{
+    struct Caso {
+        const char *nome;
+        const char *arquivo;
+        std::function<void(const QString &caminho)> criar;
+        QString motivo;  // after "Não foi possível conectar ao banco de dados. \r"
+    };
+    const auto link = [](const char *alvo) {
+        return [alvo](const QString &caminho) { ASSERT_TRUE(QFile::link(alvo, caminho)); };
+    };
+    const auto conteudo = [](const QByteArray &bytes) {
+        return [bytes](const QString &caminho) {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+    };
+    const Caso casos[] = {
+        {"/dev/zero, que não tem fim", "Caminho.ini", link("/dev/zero"),
+         "Não foi possível ler o arquivo \"<arquivo>\": não é um arquivo comum (é um dispositivo, um FIFO ou um soquete)."},
+        {"/dev/urandom", "Caminho.Dir", link("/dev/urandom"),
+         "Não foi possível ler o arquivo \"<arquivo>\": não é um arquivo comum (é um dispositivo, um FIFO ou um soquete)."},
+        {"FIFO sem quem escreva", "Vostren.ini",
+         [](const QString &caminho) { ASSERT_EQ(::mkfifo(QFile::encodeName(caminho).constData(), 0600), 0); },
+         "Não foi possível ler o arquivo \"<arquivo>\": não é um arquivo comum (é um dispositivo, um FIFO ou um soquete)."},
+        {"maior que um arquivo de configuração pode ser", "VostrenCheckout.ini",
+         conteudo(QByteArray("[CONEXAO]\nCaminho=/x.fdb\n") + QByteArray(2 * 1024 * 1024, ';')),
+         "Não foi possível ler o arquivo \"<arquivo>\": tem 2 MiB, mais que os 1 MiB que um arquivo de configuração pode "
+         "ter."},
+        {"NUL no caminho do Caminho.Dir", "Caminho.Dir", conteudo(QByteArray("/dados/erp.fdb\0/outro.fdb\n", 26)),
+         "O caminho do banco de dados do arquivo \"<arquivo>\" contém um caractere nulo (NUL), que nenhum caminho pode "
+         "ter. Corrija o arquivo."},
+        {"NUL no caminho do Caminho.ini", "Caminho.ini", conteudo(QByteArray("[DATABASENF]\nCaminho=/a.fdb\0b\n", 30)),
+         "O caminho do banco de dados do arquivo \"<arquivo>\" contém um caractere nulo (NUL)"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir programa;
+        definirAmbiente(kAmbienteCompleto);
+        const QString arquivo = QDir(programa.path()).filePath(QString::fromLatin1(c.arquivo));
+        c.criar(arquivo);
+        TConexao sessao(AmbienteConfiguracao{programa.path(), QDir(programa.path()).filePath("sem-aliases.ini")});
+        try {
+            sessao.CarregarConfiguracao();
+            ADD_FAILURE() << "sem erro";
+        } catch (const Erro &e) {
+            QString esperado = QStringLiteral("Não foi possível conectar ao banco de dados. \r") + c.motivo;
+            esperado.replace(QStringLiteral("<arquivo>"), arquivo);
+            EXPECT_TRUE(e.mensagem().startsWith(esperado)) << e.what();
+        }
+    }
+}

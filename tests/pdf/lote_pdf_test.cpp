@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <sys/stat.h>
 #include <functional>
 #include <map>
 #include <optional>
@@ -89,6 +91,8 @@ TEST_F(LotePdf, SelecaoDePaginasEVariante)
         {{"--paginas", "2-"}, 2},
         {{"--paginas", "3,1"}, 2},
         {{"--paginas", " 2 "}, 1},
+        {{"--paginas", "  "}, 3},       // blank is every page, as empty is
+        {{"--paginas", "1,4-"}, 1},     // an open range past the end adds nothing
         {{"--ativos", "--paginas", "1-9"}, 3},
         {{"--filial", "2"}, 6},
         {{"--filial", "2", "--ativos"}, 5},
@@ -117,6 +121,51 @@ TEST_F(LotePdf, RelatorioPreparadoSemBanco)
     EXPECT_TRUE(rodar("pdftotext", {pdf, "-"}).texto.contains("3/3"));
 }
 
+// A prepared report named by a hostile or unlucky user: what is not a plain file is refused at
+// once (a device would fill memory, a FIFO would wait forever), an empty file says so, and the
+// file's name is in every message; the earlier PDF stays whole. A name that is not UTF-8 is
+// read byte for byte.
+TEST_F(LotePdf, PreparadoQueNaoEhArquivoComum)
+{
+    const QString pdf = emPasta("antigo.pdf");
+    fixtures::escreverEm(pdf, "PDF antigo");
+    const QString fifo = emPasta("fila.fp3"), vazio = emPasta("vazio.fp3"), binario = emPasta("binario.fp3");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    fixtures::escreverEm(vazio, " \n");
+    fixtures::escreverEm(binario, QByteArray::fromHex("789c4b4c4a0600024d0127"));
+    const QString naoComum = "não é um arquivo comum (é um dispositivo, um FIFO ou um soquete).";
+    struct Caso {
+        QString arquivo;
+        QString motivo;  // after the line that names the file
+    } casos[] = {
+        {"/dev/zero", "Não foi possível ler o arquivo \"/dev/zero\": " + naoComum},
+        {"/dev/urandom", "Não foi possível ler o arquivo \"/dev/urandom\": " + naoComum},
+        {fifo, "Não foi possível ler o arquivo \"" + fifo + "\": " + naoComum},
+        {saida.path(), "Não foi possível ler o arquivo \"" + saida.path() + "\": é uma pasta, não um arquivo."},
+        {vazio, "O arquivo está vazio."},
+        {binario, "Erro de descompressão de fluxo"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.arquivo.toStdString());
+        const Resultado r = executar({"--pdf", pdf, "--preparado", c.arquivo}, QString());
+        lote::esperarFalha(r, "O arquivo \"" + c.arquivo + "\" não é um relatório preparado válido.\n" + c.motivo + "\n");
+        EXPECT_EQ(fixtures::conteudoDe(pdf), "PDF antigo");
+    }
+
+    const QString fp3 = emPasta("r.fp3");
+    ASSERT_EQ(executar({"--relatorio-preparado", fp3}, banco.caminho()).status, 0);
+    const QByteArray latino = QFile::encodeName(saida.path()) + "/rel\xf3.fp3";
+    ASSERT_EQ(::rename(QFile::encodeName(fp3).constData(), latino.constData()), 0);
+    const Resultado r = lote::executarCom(
+        QStringLiteral("/bin/sh"),
+        {"-c", "exec \"$0\" --pdf \"$1\" --preparado \"$(printf '%b' \"$2\")\"", QStringLiteral(QUELVORA_BUILD "/quelvora"),
+         emPasta("latino.pdf"), saida.path() + "/rel\\0363.fp3"},
+        QString());
+    EXPECT_EQ(r.status, 0) << r.erro.toStdString();
+    EXPECT_EQ(paginas(emPasta("latino.pdf")), 3);
+    ::unlink(latino.constData());
+}
+
 // Every refusal comes before the file is touched: an earlier PDF of that name stays whole.
 TEST_F(LotePdf, RecusasDeixamOArquivoAnterior)
 {
@@ -131,6 +180,8 @@ TEST_F(LotePdf, RecusasDeixamOArquivoAnterior)
     } casos[] = {
         {{"--pdf", pdf, "--paginas", "1,a"}, true, "Seleção de páginas inválida: \"1,a\"."},
         {{"--pdf", pdf, "--paginas", "7-9"}, true, "Nenhuma página da seleção \"7-9\" existe: o relatório tem 3 página(s)."},
+        {{"--pdf", pdf, "--paginas", "100-"}, true, "Nenhuma página da seleção \"100-\" existe: o relatório tem 3 página(s)."},
+        {{"--pdf", pdf, "--paginas", "1", "--paginas", "2"}, true, "A opção --paginas foi informada mais de uma vez."},
         {{"--pdf", pdf, "--filial", "99"}, true, "A filial \"99\" não existe no banco de dados."},
         {{"--pdf", pdf, "--preparado", emPasta("nao-existe.fp3")}, false, "O arquivo "},
         {{"--pdf", pdf, "--preparado", lixo}, false, "O arquivo "},
