@@ -8,6 +8,8 @@
 #include "app/dados_relatorio.h"
 #include "app/lote.h"
 #include "app/lote_opcoes.h"
+#include "app/relatorio_preparado.h"
+#include "app/selecao_paginas.h"
 #include "checks/saida.h"
 #include "connection/UConexao.h"
 #include "engine/preview_pages.h"
@@ -65,8 +67,7 @@ int loteImprimir(const QStringList &argumentos)
         if (preparado) {
             relatorioLido = std::make_unique<TfrxReport>();
             paginasLidas = std::make_unique<TfrxPreviewPages>(relatorioLido.get());
-            if (!paginasLidas->LoadFromFile(*preparado))
-                return falhar(QStringLiteral("O arquivo \"%1\" não existe.").arg(*preparado));
+            carregarRelatorioPreparado(*paginasLidas, *preparado);
             pages = paginasLidas.get();
         } else {
             preparo = std::make_unique<RelatorioDoBanco>(pedido);
@@ -78,8 +79,10 @@ int loteImprimir(const QStringList &argumentos)
             opcoes.Printer = *impressora;
         if (copias)
             opcoes.Copies = *copias;
+        // Refused as --pdf refuses it, before anything reaches the printer; the printing then
+        // reads the same pages, in the order written.
         if (paginas)
-            opcoes.PageNumbers = *paginas;
+            opcoes.PageNumbers = lerSelecaoPaginas(*paginas, pages->Count()).texto();
         opcoes.ShowDialog = false;
 
         QStringList avisos;

@@ -58,11 +58,17 @@ void OpcoesLote::recusar(const QString &queixa) const {
 
 void OpcoesLote::ler(const QStringList &argumentos) {
     bool temDestino = false;
+    // A word given twice is a mistake of the script (two branches, two page selections): which
+    // one was meant cannot be guessed.
+    QStringList dadas;
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString &argumento = argumentos[i];
         const auto opcao = std::find_if(opcoes_.cbegin(), opcoes_.cend(),
                                         [&](const Opcao &o) { return o.nome == argumento; });
         if (opcao != opcoes_.cend()) {
+            if (dadas.contains(opcao->nome))
+                recusar(QStringLiteral("A opção %1 foi informada mais de uma vez.").arg(opcao->nome));
+            dadas << opcao->nome;
             QString valor;
             if (!opcao->valor.isEmpty()) {
                 // A following option is not taken as the value: "--filial --ativos" lacks the code.

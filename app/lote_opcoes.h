@@ -42,7 +42,7 @@ public:
     void sinal(const QString &opcao, bool &destino);
     // "--filial CODIGO": the word after the option, as given (an empty word included). valor is
     // its name in the usage line, descricao what the complaint says is missing ("o código da
-    // filial"). Given twice, the last one counts.
+    // filial").
     void texto(const QString &opcao, const QString &valor, const QString &descricao, std::optional<QString> &destino);
     // "--copias N": a whole number from minimo to maximo, refused otherwise.
     void inteiro(const QString &opcao, const QString &valor, const QString &descricao, int minimo, int maximo,
@@ -54,8 +54,8 @@ public:
     QString uso() const;
 
     // Reads the words after the command's name into the declared places. A missing value, an
-    // unknown word or a missing positional argument throws ErroDeUso with the complaint, a line break
-    // and the usage line.
+    // unknown word, an option given twice or a missing positional argument throws ErroDeUso with
+    // the complaint, a line break and the usage line.
     void ler(const QStringList &argumentos);
 
     // The positional argument as given; empty for a command without one.

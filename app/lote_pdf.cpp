@@ -11,16 +11,16 @@
 #include "app/lote.h"
 #include "app/lote_opcoes.h"
 #include "app/progresso.h"
+#include "app/relatorio_preparado.h"
+#include "app/selecao_paginas.h"
 #include "checks/saida.h"
 #include "connection/UConexao.h"
 #include "engine/export_filter.h"
 #include "engine/report_prepare.h"
 #include "platform/arquivos/gravacao_segura.h"
-#include "pdf/dialogs.h"
 #include "report/listagem.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cstdio>
 #include <unistd.h>
@@ -130,41 +130,14 @@ OpcoesPdf lerOpcoes(const QStringList &argumentos)
     return o;
 }
 
-int paginasNaSelecao(const QString &texto, int total)
-{
-    int n = 0;
-    for (int p : ParsePageNumbers(texto, total))
-        n += p >= 1 && p <= total;
-    return n;
-}
-
-// The page selection of the options dialog: numbers and ranges separated by commas ("1,3,5-12",
-// "3-"), blanks ignored. Anything else is refused before a file is touched.
-QString conferirPaginas(const QString &texto, int total)
-{
-    if (!frxValidPageNumbers(texto))
-        return QStringLiteral("Seleção de páginas inválida: \"%1\". Use números e intervalos separados "
-                              "por vírgulas, por exemplo 1,3,5-12 ou 3-.")
-            .arg(texto);
-    QString compacto = texto;
-    compacto.remove(u' ');
-    if (paginasNaSelecao(compacto, total) == 0)
-        return QStringLiteral("Nenhuma página da seleção \"%1\" existe: o relatório tem %2 página(s).")
-            .arg(texto)
-            .arg(total);
-    return {};
-}
-
-
 // Exports the pages with ExportarPDF's settings; the count of pages written.
 int exportar(TfrxPreviewPages &paginas, const TConfiguracaoExportarPDF &configuracao, const OpcoesPdf &o)
 {
     const int total = paginas.Count();
     if (total == 0)
         throw Erro(QStringLiteral("O relatório não tem páginas."));
-    if (!o.paginas.isEmpty())
-        if (const QString erro = conferirPaginas(o.paginas, total); !erro.isEmpty())
-            throw Erro(erro);
+    // Refused before a file is touched.
+    const SelecaoPaginas selecao = lerSelecaoPaginas(o.paginas, total);
 
     // The file is written by the program's one safe writer: the name's bytes as given, a link
     // written through, a protected file refused, the old file kept until the new one is whole.
@@ -174,7 +147,7 @@ int exportar(TfrxPreviewPages &paginas, const TConfiguracaoExportarPDF &configur
     ExportarPDF.ShowDialog = false;
     ExportarPDF.FileName = QFileInfo(o.destino).absoluteFilePath();
     ExportarPDF.Stream = &gravacao.dispositivo();
-    ExportarPDF.PageNumbers = o.paginas;
+    ExportarPDF.PageNumbers = selecao.texto();
     ExportarPDF.UserPassword = o.senhaUsuario;
     ExportarPDF.OwnerPassword = o.senhaProprietario;
     ExportarPDF.ProtectionFlags = o.permissoes;
@@ -183,7 +156,7 @@ int exportar(TfrxPreviewPages &paginas, const TConfiguracaoExportarPDF &configur
     TfrxReport *report = paginas.Report();
     report->EngineOptions.NewSilentMode = simReThrow;
     report->ClearErrors();
-    const int aExportar = o.paginas.isEmpty() ? total : paginasNaSelecao(o.paginas, total);
+    const int aExportar = selecao.quantas(total);
     paginas.OnProgress = [aExportar](TfrxProgressType, int pagina) {
         progresso::mostrar(QStringLiteral("Exportando as páginas"), pagina, aExportar);
     };
@@ -203,7 +176,7 @@ int exportar(TfrxPreviewPages &paginas, const TConfiguracaoExportarPDF &configur
     if (!ok)
         throw Erro(QStringLiteral("Não foi possível exportar o relatório para %1.").arg(o.destino));
     gravacao.concluir();
-    return o.paginas.isEmpty() ? total : paginasNaSelecao(o.paginas, total);
+    return aExportar;
 }
 
 } // namespace
@@ -215,15 +188,7 @@ int lotePdf(const QStringList &argumentos)
         int paginas = 0;
         if (!o.preparado.isEmpty()) {
             TRelatorioListagem relatorio;
-            try {
-                if (!relatorio.Paginas.LoadFromFile(o.preparado))
-                    throw Erro(QStringLiteral("O arquivo %1 não existe.").arg(o.preparado));
-            } catch (const Erro &e) {
-                if (!QFileInfo::exists(o.preparado))
-                    throw;
-                throw Erro(QStringLiteral("O arquivo %1 não é um relatório preparado válido.\n%2")
-                               .arg(o.preparado, e.mensagem()));
-            }
+            carregarRelatorioPreparado(relatorio.Paginas, o.preparado);
             paginas = exportar(relatorio.Paginas, relatorio.ExportarPDF, o);
         } else {
             RelatorioDoBanco banco(o.pedido);

@@ -40,8 +40,6 @@ TEST(OpcoesLote, LeOQueOComandoDeclara) {
         {"só o destino: a primeira filial", {"a.pdf"}, "a.pdf", std::nullopt, false, std::nullopt, std::nullopt, false},
         {"em qualquer ordem", {"--ativos", "--filial", "2", "a.pdf", "--preparado"}, "a.pdf", "2", true, std::nullopt,
          std::nullopt, true},
-        {"a última filial vale", {"a.pdf", "--filial", "2", "--filial", "3"}, "a.pdf", "3", false, std::nullopt,
-         std::nullopt, false},
         // The value is the next word whatever it looks like, unless it is one of the options.
         {"valores que parecem opções", {"--senha-usuario", "--x", "--filial", "-1", "a.pdf"}, "a.pdf", "-1", false, "--x",
          std::nullopt, false},
@@ -72,6 +70,11 @@ TEST(OpcoesLote, RecusaComAQueixaEOUso) {
         {"filial seguida de outra opção", {"a.pdf", "--filial", "--ativos"}, "Falta o código da filial depois de --filial."},
         {"opção desconhecida", {"a.pdf", "--xls"}, "Argumento desconhecido para --pdf: \"--xls\"."},
         {"dois destinos", {"a.pdf", "b.pdf"}, "Argumento desconhecido para --pdf: \"b.pdf\"."},
+        // Which of two values was meant cannot be guessed, even when they agree.
+        {"filial repetida", {"a.pdf", "--filial", "2", "--filial", "3"}, "A opção --filial foi informada mais de uma vez."},
+        {"sinal repetido", {"--ativos", "a.pdf", "--ativos"}, "A opção --ativos foi informada mais de uma vez."},
+        {"número repetido, mesmo igual", {"a.pdf", "--copias", "2", "--copias", "2"},
+         "A opção --copias foi informada mais de uma vez."},
         {"opção com outra grafia", {"a.pdf", "--Ativos"}, "Argumento desconhecido para --pdf: \"--Ativos\"."},
         {"número zero", {"a.pdf", "--copias", "0"}, "O valor de --copias deve ser um número inteiro de 1 a 999 (recebeu \"0\")."},
         {"número com texto", {"a.pdf", "--copias", "2x"},

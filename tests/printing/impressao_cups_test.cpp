@@ -236,11 +236,21 @@ TEST_F(ImpressaoCups, BatchCommandRefusesAnUnknownPrinterABadPageListAndAMissing
     lote::esperarFalha(r, "A impressora \"Nenhuma\" não existe. Impressoras instaladas: ");
     EXPECT_TRUE(r.erro.contains(kFilaPdf)) << r.erro.toStdString();
 
-    // A page list that is not numbers is refused with the conversion message.
-    const lote::Resultado paginas =
-        lote::executar({"--imprimir", "--preparado", preparado, "--impressora", kFilaPdf, "--paginas", "1,dois"},
-                       QString());
-    lote::esperarFalha(paginas, "'dois' não é um valor inteiro válido");
+    // A page selection is refused as --pdf refuses it, before anything is sent.
+    struct Selecao {
+        const char *texto;
+        QString mensagem;
+    } selecoes[] = {
+        {"1,dois", "Seleção de páginas inválida: \"1,dois\". Use números e intervalos separados por vírgulas"},
+        {"1000-", "Nenhuma página da seleção \"1000-\" existe: o relatório tem "},
+        {"0", "Nenhuma página da seleção \"0\" existe: o relatório tem "},
+    };
+    for (const Selecao &s : selecoes) {
+        SCOPED_TRACE(s.texto);
+        const lote::Resultado paginas = lote::executar(
+            {"--imprimir", "--preparado", preparado, "--impressora", kFilaPdf, "--paginas", s.texto}, QString());
+        lote::esperarFalha(paginas, s.mensagem);
+    }
     const lote::Resultado arquivo =
         lote::executar({"--imprimir", "--preparado", pasta.filePath("nada.fp3"), "--impressora", kFilaPdf}, QString());
     lote::esperarFalha(arquivo, "O arquivo \"" + pasta.filePath("nada.fp3") + "\" não existe.");
