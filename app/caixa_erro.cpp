@@ -1,5 +1,7 @@
 #include "app/caixa_erro.h"
 
+#include "connection/motivo_banco.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -17,7 +19,8 @@ void mostrarErro(QWidget *pai, const QString &mensagem)
 {
     // No application title is set, so the box carries the executable's name.
     const QString titulo = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    QMessageBox caixa(QMessageBox::Critical, titulo, textoParaExibir(mensagem), QMessageBox::Ok, pai);
+    QMessageBox caixa(QMessageBox::Critical, titulo, textoParaExibir(explicarFalhaDoBanco(mensagem)), QMessageBox::Ok,
+                      pai);
     caixa.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     caixa.exec();
 }

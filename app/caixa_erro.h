@@ -5,6 +5,8 @@
 
 class QWidget;
 
+// A database failure the engine explains only in English is explained in Portuguese first
+// (connection/motivo_banco.h).
 void mostrarErro(QWidget *pai, const QString &mensagem);
 
 // The program's texts separate their lines with a carriage return; screens and terminals want a

@@ -4,7 +4,10 @@
 #include "app/progresso.h"
 #include "app/sinais.h"
 #include "app/versao.h"
+#include "connection/motivo_banco.h"
 #include "platform/arquivos/caminho_local.h"
+#include "platform/arquivos/nome_temporario.h"
+#include "platform/arquivos/temporarios.h"
 
 #include "app/caixa_erro.h"
 #include "platform/firebird/BancoFirebird.h"
@@ -15,11 +18,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTemporaryDir>
+#include <QDir>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +49,64 @@ QString motivoDoSistema(int numero)
 
 }  // namespace
 
+namespace {
+
+// The reader of standard output went away (`quelvora --listagem | head -1`): the command ends
+// quietly with 141, the status a shell shows for a pipeline's writer stopped by SIGPIPE, but
+// only after its clean-up, which the signal itself would have skipped.
+class SaidaFechadaPeloLeitor : public Erro {
+public:
+    using Erro::Erro;
+};
+constexpr int StatusSaidaFechada = 128 + SIGPIPE;
+
+// A standard stream closed by the caller (`quelvora --listagem >&-`) would be the number of the
+// first file the program opens next, and the output would go there. Standard output then gets
+// a descriptor that refuses writes, so the failure is reported as what it is.
+void ocuparDescritoresFechados()
+{
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            const int aberto = ::open("/dev/null", fd == 2 ? O_WRONLY : O_RDONLY);
+            if (aberto >= 0 && aberto != fd) {
+                ::dup2(aberto, fd);
+                ::close(aberto);
+            }
+        }
+}
+
+// The private runtime folder of a command that draws: removed at the end, and by the signal
+// thread's last clean-up as well.
+class PastaDeExecucao {
+public:
+    PastaDeExecucao()
+    {
+        pai_ = ::open(QFile::encodeName(QDir::tempPath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (pai_ < 0)
+            return;
+        nome_ = criarComNomeTemporario([this](const char *nome) {
+            return registro_.criar(pai_, nome, true, [&] { return ::mkdirat(pai_, nome, 0700) == 0; });
+        });
+    }
+    ~PastaDeExecucao()
+    {
+        registro_.remover();
+        if (pai_ >= 0)
+            ::close(pai_);
+    }
+    QByteArray caminho() const
+    {
+        return nome_.isEmpty() ? QByteArray() : QFile::encodeName(QDir::tempPath()) + '/' + nome_;
+    }
+
+private:
+    int pai_ = -1;
+    QByteArray nome_;
+    temporarios::Registro registro_;
+};
+
+}  // namespace
+
 void escreverSaida(const QString &texto)
 {
     const QByteArray utf8 = texto.toUtf8();
@@ -50,7 +115,10 @@ void escreverSaida(const QString &texto)
     if (escritos != static_cast<size_t>(utf8.size()) || std::fflush(stdout) != 0) {
         const int numero = errno ? errno : EIO;
         std::clearerr(stdout);
-        throw Erro(QStringLiteral("Não foi possível escrever na saída padrão: %1.").arg(motivoDoSistema(numero)));
+        const QString mensagem = QStringLiteral("Não foi possível escrever na saída padrão: %1.").arg(motivoDoSistema(numero));
+        if (numero == EPIPE)
+            throw SaidaFechadaPeloLeitor(mensagem);
+        throw Erro(mensagem);
     }
 }
 
@@ -76,12 +144,16 @@ int falhar(const QString &mensagem)
     // is what the user is told about.
     progresso::encerrar();
     if (!sinais::recebido())
-        escreverErro(mensagem);
+        escreverErro(explicarFalhaDoBanco(mensagem));
     return 1;
 }
 
 int falhar(const Erro &erro)
 {
+    if (dynamic_cast<const SaidaFechadaPeloLeitor *>(&erro)) {
+        progresso::encerrar();
+        return StatusSaidaFechada;
+    }
     falhar(erro.mensagem());
     return dynamic_cast<const ErroDeUso *>(&erro) ? 2 : 1;
 }
@@ -150,6 +222,10 @@ QString textoDeUso()
 int executarLote(int argc, char **argv)
 {
     const QByteArray nome = argv[1];
+    ocuparDescritoresFechados();
+    // A closed pipe is a failed write (see escreverSaida), not a signal that ends the process
+    // before its clean-up.
+    std::signal(SIGPIPE, SIG_IGN);
     if (nome == "--help" || nome == "--version") {
         try {
             escreverSaida((nome == "--help" ? textoDeUso() : QStringLiteral("Quelvora de Tributações " QUELVORA_VERSAO))
@@ -180,15 +256,15 @@ int executarLote(int argc, char **argv)
         progresso::mostrar(QStringLiteral("Lendo o banco de dados"), lidas, fim ? lidas : 0, QStringLiteral("linhas"));
     });
 
-    std::unique_ptr<QTemporaryDir> execucao;
+    std::unique_ptr<PastaDeExecucao> execucao;
     std::unique_ptr<QCoreApplication> aplicacao;
     if (comando->desenha) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-            execucao = std::make_unique<QTemporaryDir>();
-            if (execucao->isValid())
-                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(execucao->path()));
+            execucao = std::make_unique<PastaDeExecucao>();
+            if (!execucao->caminho().isEmpty())
+                qputenv("XDG_RUNTIME_DIR", execucao->caminho());
         }
         aplicacao = std::make_unique<QGuiApplication>(argc, argv);
     } else {
@@ -203,7 +279,13 @@ int executarLote(int argc, char **argv)
         argumentos << caminho::deBytes(QByteArray(argv[i]));
     int status = comando->executar(argumentos);
     progresso::encerrar();
-    if (sinais::recebido()) {
+    progresso::pausarParaTeste(QStringLiteral("Concluído"));
+    // Their clean-up is the command's too: a signal's deadline still covers it.
+    aplicacao.reset();
+    execucao.reset();
+    // A signal that came after the work was done (the new file already in place of the old
+    // one) stopped nothing: the command succeeded and says so.
+    if (sinais::recebido() && status != 0) {
         escreverErro(sinais::descricao());
         status = sinais::statusDeSaida();
     }

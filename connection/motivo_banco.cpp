@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <array>
@@ -82,10 +83,76 @@ bool contem(const QString &texto, const char *pedaco)
     return !pedaco || texto.contains(QLatin1String(pedaco), Qt::CaseInsensitive);
 }
 
+// Failures met after connecting. %1: what the engine's text names (a table, a column), when
+// the pattern captures it.
+struct MotivoDepois {
+    const char *padrao;  // a regular expression over the engine's text, without regard to case
+    const char *explicacao;
+};
+
+// A damaged database shows itself in many ways, depending on what was hit; all say the same to
+// the user.
+const QString Danificado = QStringLiteral(
+    "O banco de dados está danificado: o Firebird encontrou dados inconsistentes ao lê-lo. Use uma cópia de "
+    "segurança íntegra, ou peça ao administrador que valide e repare o banco (gfix -validate).");
+
+constexpr MotivoDepois kMotivosDepois[] = {
+    {"no permission for \\w+ access to (?:TABLE|VIEW) \"?([^\"\\s]+)",
+     "O usuário do banco de dados não tem permissão para ler a tabela %1. Peça ao administrador do banco permissão "
+     "de leitura (SELECT) nessa tabela para o usuário configurado."},
+    {"no permission for \\w+ access to (?:COLUMN )?\"?([^\"\\s]+)",
+     "O usuário do banco de dados não tem permissão para ler %1. Peça ao administrador do banco permissão de leitura "
+     "(SELECT) para o usuário configurado."},
+    {"Table unknown\\s*-?\\s*([^\\s]+)",
+     "A tabela %1 não existe no banco de dados: ele pode ser de outra versão do sistema, ou não ser o banco do "
+     "sistema. Confira o caminho configurado."},
+    {"Column unknown\\s*-?\\s*([^\\s]+)",
+     "A coluna %1 não existe no banco de dados: ele pode ser de outra versão do sistema. Confira o caminho "
+     "configurado."},
+};
+
+const char *const kDanificado[] = {
+    "internal Firebird consistency check", "database file appears corrupt", "wrong page type",
+    "is of wrong type", "checksum error", "BLOB not found", "File size is less than expected",
+    "decompression overran buffer",
+};
+
 }  // namespace
+
+QString explicarFalhaDoBanco(const QString &mensagem)
+{
+    if (mensagem.contains(QLatin1String("\rDetalhe: ")))
+        return mensagem;
+    const qsizetype motivo = mensagem.indexOf(QLatin1String("Motivo: "));
+    const qsizetype inicio = motivo < 0 ? 0 : motivo + 8;
+    const QString banco = mensagem.mid(inicio);
+    QString explicacao;
+    for (const char *pedaco : kDanificado)
+        if (banco.contains(QLatin1String(pedaco), Qt::CaseInsensitive))
+            explicacao = Danificado;
+    for (const MotivoDepois &m : kMotivosDepois) {
+        if (!explicacao.isEmpty())
+            break;
+        const QRegularExpression padrao(QString::fromUtf8(m.padrao), QRegularExpression::CaseInsensitiveOption);
+        if (const QRegularExpressionMatch achado = padrao.match(banco); achado.hasMatch())
+            explicacao = QString::fromUtf8(m.explicacao).arg(achado.captured(1).toUpper());
+    }
+    if (explicacao.isEmpty())
+        return mensagem;
+    return mensagem.left(inicio) + explicacao + QStringLiteral("\rDetalhe: ") + banco;
+}
 
 QString explicarFalhaAoAbrir(const QString &caminho, const QString &motivoBanco)
 {
+    // A local path that names something else than a file: the engine's complaint about reading
+    // it ("Is a directory", "Invalid argument") does not say so.
+    const QFileInfo local(caminho);
+    if (local.exists() && !local.isFile())
+        return QStringLiteral("O caminho \"%1\" é de %2, não de um arquivo de banco de dados. Confira o caminho "
+                              "configurado.\rDetalhe: ")
+                   .arg(caminho, local.isDir() ? QStringLiteral("uma pasta")
+                                               : QStringLiteral("um dispositivo, um FIFO ou um soquete"))
+               + motivoBanco;
     for (const Motivo &m : kMotivos) {
         if (contem(motivoBanco, m.pedacos[0]) && contem(motivoBanco, m.pedacos[1]))
         {

@@ -4,6 +4,7 @@
 #include "tests/fixtures/BancoTemporario.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -51,6 +52,84 @@ TEST(ListarFiliais, FalhasVaoParaOErroPadraoComStatus1)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         lote::esperarFalha(executar(c.argumentos, c.banco), c.inicio);
+    }
+}
+
+// Database failures the engine states only in English, met after connecting or at it: each
+// is explained in Portuguese, with the engine's own text kept after "Detalhe:".
+TEST(FalhasDoBanco, ExplicadasEmPortuguesComODetalhe)
+{
+    QTemporaryDir pasta;
+    const QString demo = QDir(pasta.path()).filePath("demo.fdb");
+    QProcess gerar;
+    gerar.start(QStringLiteral(QUELVORA_BUILD "/gerar-base-demo"), {demo, "--produtos", "300"});
+    ASSERT_TRUE(gerar.waitForFinished(120000));
+    ASSERT_EQ(gerar.exitCode(), 0) << gerar.readAllStandardError().toStdString();
+    // A copy cut short, as a copy interrupted midway is: the engine meets the missing pages
+    // only when it reads them.
+    const auto cortada = [&](const char *nome, double fracao) {
+        QFile original(demo);
+        EXPECT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray dados = original.readAll();
+        const QString caminho = QDir(pasta.path()).filePath(QString::fromLatin1(nome));
+        QFile copia(caminho);
+        EXPECT_TRUE(copia.open(QIODevice::WriteOnly));
+        copia.write(dados.left(qsizetype(double(dados.size()) * fracao) / 8192 * 8192));
+        return caminho;
+    };
+    fixtures::BancoTemporario semColuna;
+    semColuna.executar(QStringLiteral("alter table filiais drop nomeempresa"));
+    semColuna.conexao().fechar();
+    fixtures::BancoTemporario semTabela;
+    semTabela.executar(QStringLiteral("drop table filiais"));
+    semTabela.conexao().fechar();
+    const QString danificado = QStringLiteral(
+        "O banco de dados está danificado: o Firebird encontrou dados inconsistentes ao lê-lo. Use uma cópia de "
+        "segurança íntegra, ou peça ao administrador que valide e repare o banco (gfix -validate).\nDetalhe: ");
+    struct Caso {
+        const char *nome;
+        QStringList argumentos;
+        QString banco;
+        QString usuario;
+        QString erro;     // standard error starts with it
+        QString detalhe;  // and goes on, after the explanation, with the engine's text
+    } casos[] = {
+        {"usuário sem permissão", {"--listar-filiais"}, demo, "JOAO",
+         "Não foi possível ler a lista de filiais do banco de dados.\nMotivo: O usuário do banco de dados não tem "
+         "permissão para ler a tabela FILIAIS. Peça ao administrador do banco permissão de leitura (SELECT) nessa "
+         "tabela para o usuário configurado.\n",
+         "Detalhe: no permission for SELECT access to TABLE FILIAIS"},
+        {"sem a tabela filiais", {"--listar-filiais"}, semTabela.caminho(), "SYSDBA",
+         "Não foi possível ler a lista de filiais do banco de dados.\nMotivo: A tabela FILIAIS não existe no banco de "
+         "dados: ele pode ser de outra versão do sistema, ou não ser o banco do sistema. Confira o caminho "
+         "configurado.\n",
+         "Detalhe: "},
+        {"sem uma coluna de filiais", {"--listar-filiais"}, semColuna.caminho(), "SYSDBA",
+         "Não foi possível ler a lista de filiais do banco de dados.\nMotivo: A coluna FILIAIS.NOMEEMPRESA não existe no "
+         "banco de dados: ele pode ser de outra versão do sistema. Confira o caminho configurado.\n",
+         "Detalhe: "},
+        {"banco cortado: as filiais", {"--listar-filiais"}, cortada("tres-quartos.fdb", 0.75), "SYSDBA",
+         "Não foi possível ler a lista de filiais do banco de dados.\nMotivo: " + danificado,
+         "I/O error during \"read\" operation for file"},
+        {"banco cortado: a listagem", {"--listagem"}, cortada("quase.fdb", 0.95), "SYSDBA", danificado,
+         "I/O error during \"read\" operation for file"},
+        {"caminho de uma pasta", {"--listar-filiais"}, pasta.path(), "SYSDBA",
+         "Ocorreu um erro ao ao tentar comunicar com o banco de dados.\nMotivo: O caminho \"" + pasta.path() +
+             "\" é de uma pasta, não de um arquivo de banco de dados. Confira o caminho configurado.\n",
+         "Detalhe: I/O error"},
+        {"caminho de um dispositivo", {"--listar-filiais"}, "/dev/null", "SYSDBA",
+         "Ocorreu um erro ao ao tentar comunicar com o banco de dados.\nMotivo: O caminho \"/dev/null\" é de um "
+         "dispositivo, um FIFO ou um soquete, não de um arquivo de banco de dados. Confira o caminho configurado.\n",
+         "Detalhe: I/O error"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        lote::Ajustes ajustes;
+        const QString usuario = c.usuario;
+        ajustes.ambiente = [usuario](QProcessEnvironment &ambiente) { ambiente.insert("USUARIOBANCOVOSTREN", usuario); };
+        const Resultado r = executar(c.argumentos, c.banco, ajustes);
+        lote::esperarFalha(r, c.erro);
+        EXPECT_TRUE(r.erro.mid(c.erro.size()).startsWith(c.detalhe)) << r.erro.toStdString();
     }
 }
 
