@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using lote::executar;
@@ -155,6 +159,8 @@ TEST(Argumentos, StatusDeUsoAjudaVersaoESemTela)
         {{"--xyz", "--listagem"}, offscreen, 2, "", "Comando desconhecido: --xyz\nUso: quelvora [COMANDO]\n"},
         {{"--listagem", "--filial"}, offscreen, 2, "",
          "Falta o código da filial depois de --filial.\nUso: quelvora --listagem [--filial CODIGO] [--ativos]\n"},
+        {{"--listagem", "--ativos", "--filial", "1", "--ativos"}, offscreen, 2, "",
+         "A opção --ativos foi informada mais de uma vez.\nUso: quelvora --listagem [--filial CODIGO] [--ativos]\n"},
         {{"--help"}, offscreen, 0, "Uso: quelvora [COMANDO]\nSem comando, abre a janela. Comandos:\n", ""},
         {{"--version"}, offscreen, 0, "Quelvora de Tributações 24.10be0\n", ""},
         {{}, semTela, 1, "", "Não há tela disponível para abrir a janela"},
@@ -275,6 +281,41 @@ TEST(SemFiliais, TodoComandoRecusa)
         EXPECT_EQ(r.erro, "O banco de dados não tem nenhuma filial cadastrada.\n");
     }
     EXPECT_EQ(pasta.entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"erp.fdb"});
+}
+
+}  // namespace
+
+namespace {
+
+// Standard output that goes away: a reader that stopped reading ends the command quietly with
+// the status a shell gives a pipeline's writer (141) after its clean-up; a standard output the
+// caller closed is a failure that says so, never a write into whatever file took its number.
+TEST(SaidaPadrao, LeitorQueSaiESaidaFechada)
+{
+    fixtures::BancoTemporario banco;
+    banco.inserirReferencias();
+    banco.conexao().fechar();
+    // The reader is gone long before the program has connected and writes its first line; the
+    // program ends by itself (a normal exit, which executar checks), not killed by SIGPIPE.
+    const QString fila = QDir(banco.pasta()).filePath("saida");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fila).constData(), 0600), 0);
+    const int leitor = ::open(QFile::encodeName(fila).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(leitor, 0);
+    lote::Ajustes leitorQueSai;
+    leitorQueSai.saidaEm = fila;
+    leitorQueSai.durante = [leitor](QProcess &processo) {
+        EXPECT_TRUE(processo.waitForStarted());
+        ::close(leitor);
+    };
+    const Resultado saiu = executar({"--listar-filiais"}, banco.caminho(), leitorQueSai);
+    EXPECT_EQ(saiu.status, 141) << saiu.erro.toStdString();
+    EXPECT_EQ(saiu.erro, "");
+
+    const Resultado fechada = lote::executarCom(
+        QStringLiteral("/bin/sh"), {"-c", "exec \"$0\" --listar-filiais >&-", QStringLiteral(QUELVORA_BUILD "/quelvora")},
+        banco.caminho());
+    EXPECT_EQ(fechada.status, 1);
+    EXPECT_EQ(fechada.erro, "Não foi possível escrever na saída padrão: a saída padrão está fechada.\n");
 }
 
 }  // namespace
