@@ -133,6 +133,31 @@ TEST_F(LoteArquivos, AlvoProtegidoRecusado) {
     EXPECT_EQ(entradasDe(saida.path()), (QStringList{"d.pdf", "p.xlsx", "paginas", "r.fp3"}));
 }
 
+// A target that is not a plain file (a FIFO someone reads from, say) is never replaced; the
+// message says by what, in Portuguese's contraction.
+TEST_F(LoteArquivos, AlvoQueNaoEhArquivoComum) {
+    const struct {
+        const char *comando;
+        const char *nome;
+        const char *pelo;
+    } casos[] = {
+        {"--planilha", "p.xlsx", "pela planilha"},
+        {"--relatorio-preparado", "r.fp3", "pelo relatório preparado"},
+        {"--pdf", "d.pdf", "pelo PDF"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.comando);
+        const QString alvo = em(c.nome);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(alvo).constData(), 0600), 0);
+        const Resultado r = executar({c.comando, alvo});
+        lote::esperarFalha(r, QStringLiteral("\"%1\" não é um arquivo comum e não pode ser substituído %2.\n")
+                                  .arg(alvo, QString::fromUtf8(c.pelo)));
+        struct stat depois {};
+        EXPECT_EQ(::lstat(QFile::encodeName(alvo).constData(), &depois), 0);
+        EXPECT_TRUE(S_ISFIFO(depois.st_mode));
+    }
+}
+
 // A link is written through to its target; the link stays a link.
 TEST_F(LoteArquivos, LinkGravadoNoAlvo) {
     ASSERT_TRUE(QDir(saida.path()).mkdir("alvos"));
