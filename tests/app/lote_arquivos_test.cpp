@@ -325,6 +325,19 @@ TEST_F(LoteArquivos, DiscoCheio) {
         anteriorIntacto(s, alvo);
         EXPECT_EQ(entradasDe(pasta), antes);
     }
+
+    // The temporary folder full: the workbook's listing, kept there while it is written, says so
+    // in Portuguese whatever the machine's language.
+    lote::Ajustes temporariaCheia;
+    temporariaCheia.ambiente = [&](QProcessEnvironment &ambiente) {
+        ambiente.insert("TMPDIR", pasta);
+        ambiente.insert("LANG", "C");
+        ambiente.insert("LC_ALL", "C");
+    };
+    const Resultado r = lote::executar({"--planilha", em("fora.xlsx")}, banco.caminho(), temporariaCheia);
+    lote::esperarFalha(r, "Não foi possível gravar o arquivo temporário da listagem em " + pasta + ": disco cheio.\n");
+    EXPECT_EQ(entradasDe(pasta), antes);
+    EXPECT_FALSE(QFileInfo::exists(em("fora.xlsx")));
 }
 
 }  // namespace
