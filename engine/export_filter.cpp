@@ -52,6 +52,12 @@ QList<int> ParsePageNumbers(const QString &text, int pageCount) {
         int last = number(item.mid(dash + 1), okLast);
         if (!ok) continue;
         if (item.mid(dash + 1).isEmpty()) {
+            // "12-" of 10 pages names no page: kept like a lone number past the end, so the
+            // driver exports nothing rather than the last page (or, with an empty list, all).
+            if (first > pageCount) {
+                pages.append(first);
+                continue;
+            }
             last = pageCount;
             okLast = true;
         }

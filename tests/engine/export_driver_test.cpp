@@ -39,6 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // A range is clipped to the report; a lone number past it stays, so the
                     // driver exports nothing rather than everything.
                     SelectionCase{"2-999999999", 3, {2, 3}}, SelectionCase{"7", 3, {7}},
+                    // An open range that starts past the end names no page either (it once
+                    // turned into the last page).
+                    SelectionCase{"12-", 10, {12}}, SelectionCase{"1,12-", 10, {1, 12}},
                     // Parts that are not numbers are ignored.
                     SelectionCase{"a,2,x-3,4-y", 10, {2}}));
 
