@@ -44,6 +44,7 @@ void esperar(sigset_t conjunto, std::function<void()> aoReceber)
     }
     sinalRecebido = sinal;
     firebird::cancelarOperacoesEmAndamento();
+    const bool reagir = bool(aoReceber);
     if (aoReceber)
         aoReceber();
     using namespace std::chrono;
@@ -55,7 +56,10 @@ void esperar(sigset_t conjunto, std::function<void()> aoReceber)
     // Stuck in a step that never looks at the signal, or in a clean-up that takes too long:
     // stop anyway, as promised, removing what the writers have not finished. An output that
     // already took its place is the command's work done: success, as the command would say.
-    temporarios::removerTodosEEncerrar((descricao() + u'\n').toUtf8(), statusDeSaida());
+    // The window (the one caller that reacts to the signal itself) may have saved files long
+    // before: those say nothing about the work the signal stopped.
+    const bool umaSaida = !reagir;
+    temporarios::removerTodosEEncerrar((descricao() + u'\n').toUtf8(), statusDeSaida(), umaSaida);
 }
 
 // A blocked signal stays blocked across exec: a program we start (the spreadsheet opened after

@@ -32,8 +32,9 @@ int statusDeSaida();       // 128 + the signal received
 QString descricao();       // "Interrompido (SIGINT).", for standard error
 
 // The main thread has stopped and cleaned up; without this, a second after the signal the
-// waiting thread ends the process itself (a step that cannot be stopped midway must not keep a
-// stopped command alive).
+// waiting thread removes what the writers have not finished (platform/arquivos/temporarios.h)
+// and ends the process itself: a step that cannot be stopped midway, or a slow clean-up, must
+// not keep a stopped command alive nor leave its temporaries behind.
 void concluido();
 
 }  // namespace sinais

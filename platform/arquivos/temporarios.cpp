@@ -122,14 +122,14 @@ bool algumaSubstituicaoConcluida()
     return concluida;
 }
 
-void removerTodosEEncerrar(const QByteArray &texto, int status)
+void removerTodosEEncerrar(const QByteArray &texto, int status, bool sucessoSeSubstituiu)
 {
     // Held until the end: the main thread can neither create nor replace anything any more.
     trava().lock();
     for (const Entrada &e : entradas)
         if (e.usada)
             removerEntrada(e);
-    if (concluida)
+    if (concluida && sucessoSeSubstituiu)
         ::_exit(0);
     (void)!::write(STDERR_FILENO, texto.constData(), size_t(texto.size()));
     ::_exit(status);

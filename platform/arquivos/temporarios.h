@@ -44,9 +44,10 @@ private:
 bool algumaSubstituicaoConcluida();
 
 // Removes every listed entry and ends the process with status, without returning; the text
-// (already in the program's words) goes to standard error first. When an output already took
-// its place (see trocar), the work is done: status 0 and no text instead.
-[[noreturn]] void removerTodosEEncerrar(const QByteArray &texto, int status);
+// (already in the program's words) goes to standard error first. With sucessoSeSubstituiu
+// (a command of one output) and an output already in its place (see trocar), the work is done:
+// status 0 and no text instead.
+[[noreturn]] void removerTodosEEncerrar(const QByteArray &texto, int status, bool sucessoSeSubstituiu);
 
 // Test hook: the owner's own clean-up waits this long first (QUELVORA_LIMPEZA_LENTA_MS), as a
 // clean-up that is slow on a slow disk would.
