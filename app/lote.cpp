@@ -212,7 +212,8 @@ QString textoDeUso()
                "\n  0              concluído; a saída está completa"
                "\n  1              falha (banco, arquivo, impressora); a mensagem vai para a saída de erro"
                "\n  2              linha de comando não aceita; o uso vai para a saída de erro"
-               "\n  129, 130, 143  interrompido por SIGHUP, Ctrl+C ou SIGTERM")
+               "\n  129, 130, 143  interrompido por SIGHUP, Ctrl+C ou SIGTERM"
+               "\n  141            quem lia a saída padrão a fechou antes do fim")
                .arg(QDir::toNativeSeparators(pastaDoPrograma()));
     return uso;
 }

@@ -194,7 +194,7 @@ TEST(Argumentos, StatusDeUsoAjudaVersaoESemTela)
                                  QStringLiteral("aliases.ini"),
                                  QStringLiteral("(") + QDir(QStringLiteral(QUELVORA_BUILD)).canonicalPath() + "):",
                                  QStringLiteral("\nStatus de saída:\n"), QStringLiteral("\n  2 "),
-                                 QStringLiteral("\n  129, 130, 143 ")})
+                                 QStringLiteral("\n  129, 130, 143 "), QStringLiteral("\n  141 ")})
         EXPECT_TRUE(ajuda.saida.contains(parte)) << parte.toStdString();
     const Resultado semTelaMas = executar({}, QString(), {semTela, {}});
     EXPECT_TRUE(semTelaMas.erro.contains("quelvora --listagem")) << semTelaMas.erro.toStdString();
