@@ -3,8 +3,8 @@
 //
 // Prints the inconsistency report (or a saved prepared report) without dialogs, for scheduled
 // runs: the same print command as the preview's print button, with the report's print options
-// set from the command line instead of the print dialog. The exit status says whether the job
-// reached the printer.
+// set from the command line instead of the print dialog. The exit status says whether every job
+// was accepted by the print server; the job numbers it gave are printed.
 #include "app/dados_relatorio.h"
 #include "app/lote.h"
 #include "app/lote_opcoes.h"
@@ -15,6 +15,7 @@
 #include "engine/preview_pages.h"
 #include "engine/report_prepare.h"
 #include "engine/resources.h"
+#include "pdf/pdf_export.h"
 #include "platform/erro/Erro.h"
 #include "platform/firebird/CursorConsulta.h"
 #include "platform/printing/BackendCups.h"
@@ -85,6 +86,8 @@ int loteImprimir(const QStringList &argumentos)
             opcoes.PageNumbers = lerSelecaoPaginas(*paginas, pages->Count()).texto();
         opcoes.ShowDialog = false;
 
+        // The printer receives what the PDF writer writes; the print finds it in the filter list.
+        TfrxPDFExport escritorPdf;
         QStringList avisos;
         TfrxPrintCommand comando;
         comando.ShowProgress = false;
@@ -93,12 +96,20 @@ int loteImprimir(const QStringList &argumentos)
         if (!avisos.isEmpty())
             return falhar(avisos.join(u'\n'));
         TfrxPrinter *usada = impressoras.Printer();
-        if (!entregue)
-            return falhar(QStringLiteral("O relatório não chegou à impressora \"%1\".").arg(usada->Name()));
+        auto cups = std::dynamic_pointer_cast<impressao::BackendCups>(impressao::BackendAtual());
+        if (!entregue) {
+            const QString motivo = cups ? cups->Falha() : QString();
+            return falhar(QStringLiteral("O relatório não chegou à impressora \"%1\"%2.")
+                              .arg(usada->Name(), motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo));
+        }
         QString trabalho;
-        if (auto cups = std::dynamic_pointer_cast<impressao::BackendCups>(impressao::BackendAtual());
-            cups && cups->UltimoTrabalho() > 0)
-            trabalho = QStringLiteral(" (trabalho %1)").arg(cups->UltimoTrabalho());
+        if (cups && !cups->Trabalhos().isEmpty()) {
+            QStringList numeros;
+            for (int n : cups->Trabalhos()) numeros << QString::number(n);
+            trabalho = QStringLiteral(" (%1 %2)").arg(numeros.size() == 1 ? QStringLiteral("trabalho")
+                                                                          : QStringLiteral("trabalhos"),
+                                                      numeros.join(QStringLiteral(", ")));
+        }
         escreverSaida(QStringLiteral("%1: relatório enviado%2\n").arg(usada->Name(), trabalho));
         return 0;
     } catch (const Erro &e) {

@@ -1,4 +1,5 @@
 #include "engine/export_filter.h"
+#include "engine/sheet_export.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -79,18 +80,18 @@ namespace {
 // Everything a filter needs of a view before it is exported: the highlight font when the
 // highlight is active, the page count and copy number for the deferred markers, and the width
 // of an AutoWidth memo. The view belongs to the driver's own copy of the page.
-void prepareForExport(TfrxComponent *object, int pageCount) {
+void prepareForExport(TfrxComponent *object, int pageCount, int copyNo) {
     auto *memo = dynamic_cast<TfrxCustomMemoView *>(object);
     if (!memo) return;
     if (memo->Highlight.Active) memo->SetFont(memo->Highlight.Font);
     memo->TotalPages = pageCount;
-    memo->CopyNo = 1;
+    memo->CopyNo = copyNo;
     memo->ApplyDeferredMacros();
     if (memo->AutoWidth) memo->ApplyAutoWidth();
 }
 
 void exportPage(TfrxPreviewPages *pages, TfrxCustomExportFilter *filter, int index,
-                const QList<int> &selection) {
+                const QList<int> &selection, int copyNo = 1) {
     const int count = pages->Count();
     if (index >= count || (!selection.isEmpty() && !selection.contains(index + 1))) return;
     // The driver's own copy of the page, apart from the page cache: the margins, markers,
@@ -128,10 +129,10 @@ void exportPage(TfrxPreviewPages *pages, TfrxCustomExportFilter *filter, int ind
             if (dynamic_cast<TfrxPageHeader *>(band) && index != 0) continue;
             if (dynamic_cast<TfrxPageFooter *>(band) && index != count - 1) continue;
         }
-        prepareForExport(band, count);
+        prepareForExport(band, count, copyNo);
         filter->ExportView(band);
         for (TfrxComponent *child : band->AllObjects()) {
-            prepareForExport(child, count);
+            prepareForExport(child, count, copyNo);
             filter->ExportView(child);
         }
     }
@@ -143,6 +144,16 @@ QString messageOf(const std::exception &e) {
 }
 
 }  // namespace
+
+void frxExportPage(TfrxPreviewPages *pages, TfrxCustomExportFilter *filter, int index, int copyNo) {
+    if (pages && filter) exportPage(pages, filter, index, {}, copyNo);
+}
+
+TfrxSheetExport *frxFindSheetExport() {
+    for (TfrxCustomExportFilter *filter : frxExportFilters())
+        if (auto *sheets = dynamic_cast<TfrxSheetExport *>(filter)) return sheets;
+    return nullptr;
+}
 
 bool frxExportPages(TfrxPreviewPages *pages, TfrxCustomExportFilter *filter) {
     if (!filter || !pages) return false;

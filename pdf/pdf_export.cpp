@@ -47,6 +47,11 @@ QByteArray newDocumentId()
 
 } // namespace
 
+QByteArray frxPDFDeflate(const std::string &data)
+{
+    return deflate(data);
+}
+
 void TfrxPDFOutput::Flush()
 {
     if (!FDevice || FBuffer.empty())
@@ -266,6 +271,10 @@ void TfrxPDFExport::EndPage(TfrxReportPage *, int)
     if (d->skipPage)
         return;
     try {
+        if (d->pageAsForm) {
+            d->WriteForm();
+            return;
+        }
         TfrxPDFOutput &out = d->out;
         const int contents = d->Reserve();
         d->WriteObjectHeader(contents);

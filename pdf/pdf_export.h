@@ -9,6 +9,7 @@
 // export has finished: a failure leaves an earlier file of that name as it was, and a cancel
 // still gives a complete file of the pages done.
 #include "engine/export_filter.h"
+#include "engine/sheet_export.h"
 #include "pdf/passwords.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ class QIODevice;
 enum TfrxPDFPermission : quint8 { ePrint = 1, eModify = 2, eCopy = 4, eAnnot = 8 };
 using TfrxPDFPermissions = quint8;
 
-class TfrxPDFExport : public TfrxCustomExportFilter {
+class TfrxPDFExport : public TfrxCustomExportFilter, public TfrxSheetExport {
 public:
     TfrxPDFExport();
     ~TfrxPDFExport() override;
@@ -32,6 +33,8 @@ public:
     void EndExport() override;
     void EndPage(TfrxReportPage *page, int index) override;
     void BeginPage(TfrxReportPage *page, int index) override;
+    // The document a printer receives: compressed, fonts embedded, no outline, no password.
+    std::unique_ptr<TfrxSheetWriter> NewSheetWriter() override;
 
     bool Compressed = true;
     bool EmbeddedFonts = false;
@@ -66,5 +69,6 @@ public:
     struct Private;
 
 private:
+    friend class TfrxPDFSheetWriter;
     std::unique_ptr<Private> d;
 };

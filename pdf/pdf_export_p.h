@@ -105,6 +105,12 @@ struct TfrxPDFExport::Private {
 
     TfrxPDFFont &RegisterFont(const TfrxFont &font);
 
+    // Writing sheets (pdf_sheets.cpp): a page ends as a form object that sheets place, not as a
+    // page of its own; lastForm is the object number of the last one.
+    bool pageAsForm = false;
+    int lastForm = 0;
+    void WriteForm();
+
     // Page drawing (pdf_drawing.cpp).
     void Draw(TfrxView *view);
     void DrawMemo(TfrxCustomMemoView *memo);
@@ -114,6 +120,9 @@ struct TfrxPDFExport::Private {
     void DrawImage(TfrxView *view);
     void WriteLink(TfrxView *view);
 };
+
+// zlib at level 1, as every stream of the file.
+QByteArray frxPDFDeflate(const std::string &data);
 
 // The dash line of a frame style and width, "[2.00 6.00 ] 0 d" for a dotted rule of width 1.
 void frxPDFDash(std::string &s, int style, double width);

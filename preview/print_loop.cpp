@@ -1,6 +1,7 @@
 #include "preview/print_loop.h"
 
 #include "preview/print_dialog.h"
+#include "preview/print_document.h"
 
 #include "engine/pages.h"
 #include "engine/preview_pages.h"
@@ -119,7 +120,7 @@ private:
 
     bool Begin() {
         if (begun_) return true;
-        begun_ = printer_->BeginDoc(title_);
+        begun_ = printer_->BeginDoc(title_, frxPrintDocument(pages_));
         if (!begun_) aborted_ = true;
         return begun_;
     }
@@ -501,6 +502,8 @@ bool TfrxPrintCommand::Run(TfrxPreviewPages *pages) {
             avisar(QStringLiteral("A impressora selecionada não é válida"));
         }
     } catch (...) {
+        // A failure while drawing leaves no job half sent.
+        printer->Abort();
         pages->CopyNo = copyNo;
         if (pages->Preview) pages->Preview->Unlock();
         throw;

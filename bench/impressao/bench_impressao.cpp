@@ -1,21 +1,27 @@
 // Printing a prepared report: the print loop's own time per page against drawing the same page
 // on a 600-dpi image, on the recording back end (which draws each page on such an image) and
-// on a real CUPS queue (the time until the job is handed to CUPS), with the resident set sampled
-// along the job.
+// on a real CUPS queue (the time until every job is accepted by CUPS, and the bytes handed
+// over) beside the PDF export of the same pages, with the resident set sampled along the job;
+// and the print server's own filter (pdftopdf) on the document of N pages.
 //
-//   bench_impressao RELATORIO.fp3 [--paginas N] [--fila NOME] [--so-fila]
+//   bench_impressao RELATORIO.fp3 [--paginas N] [--fila NOME] [--so-fila] [--pdftopdf N]
 #include "bench/medidas.h"
 #include "engine/pages.h"
 #include "engine/preview_pages.h"
 #include "engine/report.h"
 #include "engine/units.h"
+#include "pdf/pdf_export.h"
 #include "platform/printing/BackendCups.h"
 #include "platform/printing/BackendGravador.h"
 #include "platform/printing/Impressoras.h"
 #include "preview/print_loop.h"
+#include "report/exportar_pdf.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -78,14 +84,17 @@ int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "uso: bench_impressao RELATORIO.fp3 [--paginas N] [--fila NOME] [--so-fila]\n");
+        std::fprintf(stderr, "uso: bench_impressao RELATORIO.fp3 [--paginas N] [--fila NOME] [--so-fila] "
+                             "[--pdftopdf N]\n");
         return 2;
     }
     const QString arquivo = args.takeFirst();
     int limite = -1;
     QString fila;
     bool soFila = false;
+    int paginasPdftopdf = 0;
     for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--pdftopdf" && i + 1 < args.size()) paginasPdftopdf = args[++i].toInt();
         if (args[i] == "--paginas" && i + 1 < args.size()) limite = args[++i].toInt();
         else if (args[i] == "--fila" && i + 1 < args.size()) fila = args[++i];
         else if (args[i] == "--so-fila") soFila = true;
@@ -152,8 +161,32 @@ int main(int argc, char **argv) {
         a.imprimirRss();
     }
 
-    // 3. The loop on a CUPS queue: drawing on Qt's printer device, and the job handed to CUPS.
+    // 3. The same pages exported by the PDF writer with the program's PDF settings (what
+    //    --pdf --preparado does once the file is read), then printed on a CUPS queue: the time
+    //    until every job is accepted and the bytes handed over.
+    QTemporaryDir pasta;
+    TfrxPDFExport escritorPdf;  // the print finds the PDF writer in the filter list
     if (!fila.isEmpty()) {
+        {
+            TfrxPDFExport exportar;
+            ConfigurarExportarPDF(exportar, TConfiguracaoExportarPDF());
+            exportar.ShowDialog = false;
+            exportar.ShowProgress = false;
+            exportar.FileName = pasta.filePath(QStringLiteral("exportado.pdf"));
+            exportar.PageNumbers = report.PrintOptions.PageNumbers;
+            pages.ClearPageCache();
+            Amostras a;
+            a.ligar(pages);
+            const double cpu = cpuMs();
+            QElapsedTimer total;
+            total.start();
+            const bool ok = frxExportPages(&pages, &exportar);
+            const double segundos = total.elapsed() / 1000.0;
+            std::printf("Exportação PDF: %s, parede %.2f s, CPU %.2f s, %.1f MB (%.1f KB/página)\n",
+                        ok ? "ok" : "FALHOU", segundos, (cpuMs() - cpu) / 1000,
+                        QFileInfo(exportar.FileName).size() / 1e6, QFileInfo(exportar.FileName).size() / 1e3 / n);
+            a.imprimirRss();
+        }
         impressao::DefinirBackend(nullptr);
         frxResetPrinters();
         report.PrintOptions.Printer = fila;
@@ -161,15 +194,51 @@ int main(int argc, char **argv) {
         a.ligar(pages);
         TfrxPrintCommand comando;
         comando.ShowProgress = false;
+        const double cpu = cpuMs();
         QElapsedTimer total;
         total.start();
         const bool ok = comando.Run(&pages);
         const double segundos = total.elapsed() / 1000.0;
-        std::printf("Laço na fila %s: %s, parede até o trabalho ser entregue ao CUPS %.1f s (%.2f ms/página), "
-                    "mediana %.2f ms CPU/página entre progressos\n",
-                    qPrintable(fila), ok ? "ok" : "FALHOU", segundos, segundos * 1000 / n,
+        auto cups = std::dynamic_pointer_cast<impressao::BackendCups>(impressao::BackendAtual());
+        std::printf("Laço na fila %s: %s, parede até todos os trabalhos (%lld) serem aceitos %.2f s, CPU %.2f s, "
+                    "%.1f MB entregues ao CUPS (%.1f KB/página), mediana %.2f ms CPU/página\n",
+                    qPrintable(fila), ok ? "ok" : "FALHOU", (long long)cups->Trabalhos().size(), segundos,
+                    (cpuMs() - cpu) / 1000, cups->BytesEnviados() / 1e6, cups->BytesEnviados() / 1e3 / n,
                     mediana(a.msPorPagina));
         a.imprimirRss();
+        std::printf("  VmHWM %.0f MiB\n", medidas::statusKiB("VmHWM:") / 1024.0);
+    }
+
+    // 4. The print server's work on our document: pdftopdf, the filter every PDF job passes,
+    //    on the document of the first N pages ("Imprimir para arquivo" writes what the queue
+    //    receives). Median of three runs.
+    if (paginasPdftopdf > 0) {
+        impressao::DefinirBackend(nullptr);
+        frxResetPrinters();
+        const int m = std::min(paginasPdftopdf, pages.Count());
+        report.PrintOptions.Printer = fila.isEmpty() ? impressao::BackendAtual()->Padrao() : fila;
+        report.PrintOptions.PageNumbers = QStringLiteral("1-%1").arg(m);
+        TfrxPrintCommand comando;
+        comando.ShowProgress = false;
+        comando.Choices.OutputFile = pasta.filePath(QStringLiteral("documento.pdf"));
+        if (!comando.Run(&pages)) {
+            std::printf("pdftopdf: o documento não pôde ser escrito\n");
+            return 1;
+        }
+        std::vector<double> segundos;
+        for (int vez = 0; vez < 3; ++vez) {
+            QProcess filtro;
+            filtro.setStandardOutputFile(QProcess::nullDevice());
+            QElapsedTimer relogio;
+            relogio.start();
+            filtro.start(QStringLiteral("/usr/lib/cups/filter/pdftopdf"),
+                         {"1", "bench", "bench", "1", "", comando.Choices.OutputFile});
+            filtro.waitForFinished(-1);
+            segundos.push_back(relogio.elapsed() / 1000.0);
+            if (filtro.exitCode() != 0) std::printf("pdftopdf saiu com %d\n", filtro.exitCode());
+        }
+        std::printf("pdftopdf em %d páginas (%.1f KB): mediana %.2f s\n", m,
+                    QFileInfo(comando.Choices.OutputFile).size() / 1e3, mediana(segundos));
     }
     return 0;
 }

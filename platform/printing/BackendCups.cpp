@@ -1,12 +1,10 @@
 #include "platform/printing/BackendCups.h"
 
+#include "platform/printing/DestinosCups.h"
 #include "platform/printing/PapeisPadrao.h"
 
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
-#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -15,27 +13,6 @@
 namespace impressao {
 
 namespace {
-
-// Every queue CUPS knows, freed when the object goes.
-class Destinos {
-public:
-    Destinos() { n_ = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests_); }
-    ~Destinos() { cupsFreeDests(n_, dests_); }
-    Destinos(const Destinos &) = delete;
-    Destinos &operator=(const Destinos &) = delete;
-    int n() const { return n_; }
-    cups_dest_t *at(int i) const { return dests_ + i; }
-    cups_dest_t *procurar(const QString &nome) const {
-        const QByteArray n = nome.section(QLatin1Char('/'), 0, 0).toUtf8();
-        const QByteArray instancia = nome.section(QLatin1Char('/'), 1).toUtf8();
-        return cupsGetDest(n.constData(), instancia.isEmpty() ? nullptr : instancia.constData(), n_,
-                           dests_);
-    }
-
-private:
-    int n_ = 0;
-    cups_dest_t *dests_ = nullptr;
-};
 
 QString nomeDestino(const cups_dest_t *d) {
     QString nome = QString::fromUtf8(d->name);
@@ -74,28 +51,6 @@ QList<Bandeja> bandejas(cups_dest_t *dest) {
     return lista;
 }
 
-QString fonteDaBandeja(const QString &impressora, int numero) {
-    Destinos destinos;
-    cups_dest_t *dest = destinos.procurar(impressora);
-    if (!dest) return {};
-    for (const Bandeja &b : bandejas(dest))
-        if (b.numero == numero) return b.nome;
-    return {};
-}
-
-int ultimoTrabalho(const QString &impressora) {
-    cups_job_t *jobs = nullptr;
-    const QByteArray nome = impressora.section(QLatin1Char('/'), 0, 0).toUtf8();
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nome.constData(), 0, CUPS_WHICHJOBS_ALL);
-    int ultimo = 0;
-    for (int i = 0; i < n; ++i) ultimo = std::max(ultimo, jobs[i].id);
-    cupsFreeJobs(n, jobs);
-    return ultimo;
-}
-
-// Qt's CUPS engine takes job options under this key (the value Qt has used since 5.0; it is not
-// in the public enumeration).
-constexpr auto kOpcoesCups = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 QPageSize tamanho(const Folha &folha) {
     if (folha.papel != PapelPersonalizado) {
@@ -107,6 +62,12 @@ QPageSize tamanho(const Folha &folha) {
 }
 
 }  // namespace
+
+QString FonteDaBandeja(cups_dest_t *dest, int numero) {
+    for (const Bandeja &b : bandejas(dest))
+        if (b.numero == numero) return b.nome;
+    return {};
+}
 
 void AplicarFolha(QPrinter &printer, const Folha &folha) {
     QPageLayout layout = printer.pageLayout();
@@ -121,21 +82,6 @@ void AplicarFolha(QPrinter &printer, const Folha &folha) {
     ajustado.setUnits(QPageLayout::Millimeter);
     ajustado.setMargins(ajustado.minimumMargins());
     printer.setPageLayout(ajustado);
-}
-
-struct BackendCups::Estado {
-    std::unique_ptr<QPrinter> printer;
-    QPainter painter;
-    QString impressora, arquivo;
-    bool paginaAberta = false;
-    bool algumaPagina = false;
-    int trabalhoAntes = 0;
-    int ultimoTrabalho = 0;
-};
-
-BackendCups::BackendCups() : d(std::make_unique<Estado>()) {}
-BackendCups::~BackendCups() {
-    if (d->painter.isActive()) Abortar();
 }
 
 QList<InfoImpressora> BackendCups::Impressoras() {
@@ -190,91 +136,5 @@ Margens BackendCups::NaoImprimivel(const QString &impressora, const Folha &folha
     const QMarginsF m = layout.minimumMargins();
     return {m.left(), m.top(), m.right(), m.bottom()};
 }
-
-bool BackendCups::IniciarDocumento(const QString &impressora, const QString &titulo,
-                                   const QString &arquivo, const Folha &folha) {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(impressora);
-    if (info.isNull()) return false;
-    d->printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    d->printer->setDocName(titulo);
-    d->printer->setCreator(QStringLiteral("Quelvora"));
-    d->printer->setFullPage(false);
-    if (!arquivo.isEmpty()) d->printer->setOutputFileName(arquivo);
-    // CUPS repeats the whole job; uncollated copies of single pages cannot be asked for per
-    // page, so the job's copies are those of its first sheet.
-    d->printer->setCopyCount(folha.copias);
-    d->printer->setCollateCopies(false);
-    d->impressora = impressora;
-    d->arquivo = arquivo;
-    d->paginaAberta = false;
-    d->algumaPagina = false;
-    d->trabalhoAntes = arquivo.isEmpty() ? ultimoTrabalho(impressora) : 0;
-    DefinirFolha(folha);
-    return d->printer->isValid();
-}
-
-void BackendCups::DefinirFolha(const Folha &folha) {
-    if (!d->printer) return;
-    AplicarFolha(*d->printer, folha);
-    switch (folha.duplex) {
-    case dpVertical: d->printer->setDuplex(QPrinter::DuplexLongSide); break;
-    case dpHorizontal: d->printer->setDuplex(QPrinter::DuplexShortSide); break;
-    case dpSimples: d->printer->setDuplex(QPrinter::DuplexNone); break;
-    default: break;
-    }
-    if (!d->algumaPagina && d->arquivo.isEmpty() && folha.bandeja != BandejaAutomatica) {
-        const QString fonte = fonteDaBandeja(d->impressora, folha.bandeja);
-        if (!fonte.isEmpty())
-            d->printer->printEngine()->setProperty(
-                kOpcoesCups,
-                QStringList{QStringLiteral("media-source"), fonte});
-    }
-}
-
-void BackendCups::IniciarPagina() {
-    if (!d->printer) return;
-    if (!d->painter.isActive()) {
-        if (!d->painter.begin(d->printer.get())) return;
-    } else {
-        d->printer->newPage();
-    }
-    d->paginaAberta = true;
-    d->algumaPagina = true;
-}
-
-void BackendCups::DesenharPagina(int, double, double, double, double, const QRectF &recorte,
-                                 const Desenho &desenho) {
-    if (!d->paginaAberta) return;
-    d->painter.save();
-    if (!recorte.isEmpty()) d->painter.setClipRect(recorte, Qt::IntersectClip);
-    desenho(d->painter);
-    d->painter.restore();
-}
-
-void BackendCups::FinalizarPagina() { d->paginaAberta = false; }
-
-bool BackendCups::FinalizarDocumento() {
-    if (!d->printer) return false;
-    bool ok = d->algumaPagina && d->painter.end();
-    if (ok && d->arquivo.isEmpty()) {
-        // Qt does not say whether CUPS took the job; a new job number on the queue does.
-        const int depois = ultimoTrabalho(d->impressora);
-        ok = depois > d->trabalhoAntes;
-        if (ok) d->ultimoTrabalho = depois;
-    } else if (ok) {
-        ok = QFileInfo(d->arquivo).size() > 0;
-    }
-    d->printer.reset();
-    return ok;
-}
-
-void BackendCups::Abortar() {
-    if (!d->printer) return;
-    d->printer->abort();
-    if (d->painter.isActive()) d->painter.end();
-    d->printer.reset();
-}
-
-int BackendCups::UltimoTrabalho() const { return d->ultimoTrabalho; }
 
 }  // namespace impressao

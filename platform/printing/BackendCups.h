@@ -1,7 +1,9 @@
 #pragma once
 // The system's printers through CUPS and Qt Print Support: CUPS lists the queues (in its order,
 // with the device URI as port) and their paper sources; Qt describes papers, resolution and
-// margins and renders the document, which Qt hands to CUPS as one job when it ends.
+// margins. The document is the program's own (a PDF with its fonts), streamed to CUPS as it is
+// written, one job for each run of sheets of equal paper, orientation, bin, duplex and copies,
+// since CUPS takes those per job only.
 #include "platform/printing/BackendImpressao.h"
 
 class QPrinter;
@@ -19,7 +21,7 @@ public:
     Margens NaoImprimivel(const QString &impressora, const Folha &folha) override;
 
     bool IniciarDocumento(const QString &impressora, const QString &titulo, const QString &arquivo,
-                          const Folha &folha) override;
+                          const Folha &folha, const FabricaDocumento &documento) override;
     void DefinirFolha(const Folha &folha) override;
     void IniciarPagina() override;
     void DesenharPagina(int pagina, double escalaX, double escalaY, double deslocX, double deslocY,
@@ -30,8 +32,19 @@ public:
 
     // The number CUPS gave the last job this back end handed over, 0 when none.
     int UltimoTrabalho() const;
+    // The jobs of the last document, in order.
+    const QList<int> &Trabalhos() const;
+    // Why the last document did not reach the printer, "" when it did.
+    const QString &Falha() const;
+    // What the last document handed to CUPS, in bytes, all its jobs together.
+    qint64 BytesEnviados() const;
 
 private:
+    bool AbrirDocumento();
+    bool FecharDocumento();
+    // Ends the document unfinished: the jobs it began are cancelled, a file is not written.
+    void Falhar(const QString &motivo);
+
     struct Estado;
     std::unique_ptr<Estado> d;
 };

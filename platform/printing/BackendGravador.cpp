@@ -47,7 +47,8 @@ void BackendGravador::guardar(Chamada c) {
 }
 
 bool BackendGravador::IniciarDocumento(const QString &impressora, const QString &titulo,
-                                       const QString &arquivo, const Folha &folha) {
+                                       const QString &arquivo, const Folha &folha,
+                                       const FabricaDocumento &) {
     if (RecusarDocumento || Consultar(impressora).dpiX <= 0) return false;
     Chamada c = chamada(Chamada::Documento);
     c.impressora = impressora;

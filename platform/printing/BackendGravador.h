@@ -38,7 +38,7 @@ public:
     Margens NaoImprimivel(const QString &impressora, const Folha &folha) override;
 
     bool IniciarDocumento(const QString &impressora, const QString &titulo, const QString &arquivo,
-                          const Folha &folha) override;
+                          const Folha &folha, const FabricaDocumento &documento) override;
     void DefinirFolha(const Folha &folha) override;
     void IniciarPagina() override;
     void DesenharPagina(int pagina, double escalaX, double escalaY, double deslocX, double deslocY,

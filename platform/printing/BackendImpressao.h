@@ -1,14 +1,16 @@
 #pragma once
 // What the printer list and the print loop need of the system's printing: which printers exist,
-// what each offers, and a document made of pages drawn with QPainter. The real implementation
-// talks to CUPS through Qt Print Support (BackendCups); tests and benchmarks use the recording
-// one (BackendGravador), which keeps every call.
+// what each offers, and a document of sheets on which the prepared pages are placed. The real
+// implementation hands CUPS jobs of that document (BackendCups); tests and benchmarks use the
+// recording one (BackendGravador), which keeps every call and draws each page with QPainter.
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <functional>
 #include <memory>
 
+class QIODevice;
 class QPainter;
 
 namespace impressao {
@@ -60,6 +62,24 @@ struct Folha {
 // Draws one prepared page; the loop hands the painter back to the engine's page drawing.
 using Desenho = std::function<void(QPainter &)>;
 
+// The document a queue receives, written as the loop goes: sheets on which prepared pages are
+// placed. The program gives it (its PDF writer); this layer only takes it to the printer.
+class DocumentoFolhas {
+public:
+    virtual ~DocumentoFolhas() = default;
+    // False when the document cannot begin on saida.
+    virtual bool Iniciar(QIODevice &saida, const QString &titulo) = 0;
+    // A sheet of that size in millimetres, as it lies.
+    virtual void IniciarFolha(double largura, double altura) = 0;
+    // Prepared page `pagina` (from 1): matriz takes the page's pixels (origin at the paper's
+    // top-left corner) to the sheet's millimetres; recorte, in sheet millimetres, limits it.
+    virtual void Colocar(int pagina, const QTransform &matriz, const QRectF &recorte) = 0;
+    virtual void FinalizarFolha() = 0;
+    // Writes the rest; throws Erro when it could not.
+    virtual void Finalizar() = 0;
+};
+using FabricaDocumento = std::function<std::unique_ptr<DocumentoFolhas>()>;
+
 class BackendImpressao {
 public:
     virtual ~BackendImpressao() = default;
@@ -74,9 +94,11 @@ public:
     // A document: IniciarDocumento, then per page IniciarPagina, DesenharPagina (any number of
     // times), FinalizarPagina; DefinirFolha between pages changes the sheet of the pages that
     // follow. arquivo not empty writes the document into that file instead of the printer.
-    // False when the printer cannot take a document.
+    // documento makes what a back end that sends documents sends (empty: a painting back end
+    // needs none). False when the printer cannot take a document.
     virtual bool IniciarDocumento(const QString &impressora, const QString &titulo,
-                                  const QString &arquivo, const Folha &folha) = 0;
+                                  const QString &arquivo, const Folha &folha,
+                                  const FabricaDocumento &documento) = 0;
     virtual void DefinirFolha(const Folha &folha) = 0;
     virtual void IniciarPagina() = 0;
     // pagina is the prepared page's number (for the record); escala and deslocamento are what

@@ -157,9 +157,9 @@ void TfrxPrinter::SetViewParams(int paperSize, double paperWidth, double paperHe
     if (FBackend && FPrinting) FBackend->DefinirFolha(FFolha);
 }
 
-bool TfrxPrinter::BeginDoc(const QString &title) {
+bool TfrxPrinter::BeginDoc(const QString &title, const FabricaDocumento &document) {
     if (!Initialized()) return false;
-    FPrinting = FBackend->IniciarDocumento(FInfo.nome, title, FileName, FFolha);
+    FPrinting = FBackend->IniciarDocumento(FInfo.nome, title, FileName, FFolha, document);
     return FPrinting;
 }
 

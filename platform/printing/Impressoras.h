@@ -66,8 +66,8 @@ public:
     // page.
     void SetViewParams(int paperSize, double paperWidth, double paperHeight,
                        impressao::Orientacao orientation, int copies, int duplex, int bin);
-    // False when the printer cannot take a document.
-    bool BeginDoc(const QString &title);
+    // False when the printer cannot take a document. document makes what a queue receives.
+    bool BeginDoc(const QString &title, const impressao::FabricaDocumento &document = {});
     void BeginPage();
     // Draws one prepared page on the page begun; see BackendImpressao::DesenharPagina.
     void DrawPage(int pageNo, double scaleX, double scaleY, double offsetX, double offsetY,

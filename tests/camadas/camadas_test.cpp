@@ -25,7 +25,7 @@ const std::map<std::string, std::vector<std::string>> kUses = {
     {"platform/ini", {"platform/arquivos"}},
     {"platform/fonts", {}},
     {"platform/spreadsheet", {}},
-    {"platform/printing", {}},
+    {"platform/printing", {"platform/arquivos"}},
     {"platform/dialogos", {}},
     {"platform/arquivos", {}},
     {"platform/firebird", {"engine/cursor.h"}},

@@ -1,13 +1,14 @@
 // The demo report printed on the real CUPS PDF queue: from the print dialog, as the preview's
 // print button does it, and from the batch command. The PDF the queue writes is read back with
-// poppler: page count, page size, and each page's picture against the preview's own drawing of
-// the page it should be (the engine draws glyphs from font files, which Qt's PDF output turns
-// into outlines, so there is no text layer to compare).
+// poppler: page count, page size, its text against the text of the same page exported to PDF,
+// its fonts, and each page's picture against the preview's own drawing of the page it should be.
 #include "aplicacao.h"
 #include "fila_cups.h"
+#include "paginas_de_teste.h"
 
 #include "engine/preview_pages.h"
 #include "engine/report.h"
+#include "pdf/pdf_export.h"
 #include "platform/printing/BackendCups.h"
 #include "platform/printing/Impressoras.h"
 #include "preview/print_dialog.h"
@@ -125,6 +126,34 @@ double tinta(const QImage &imagem) {
     return double(escuros) / (qint64(cinza.width()) * cinza.height());
 }
 
+// The words of page n (0: every page) as pdftotext reads them.
+QStringList palavras(const QString &pdf, int n = 0) {
+    QStringList argumentos;
+    if (n > 0) argumentos << "-f" << QString::number(n) << "-l" << QString::number(n);
+    argumentos << pdf << "-";
+    return executar(QStringLiteral("pdftotext"), argumentos).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+}
+
+// The fonts pdffonts lists, one line each: name, type, encoding, embedded, subset, unicode map.
+QStringList fontes(const QString &pdf) {
+    QStringList linhas = executar(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
+    return linhas.mid(2);
+}
+
+// The paper the print server recorded for a job.
+QString midiaDoTrabalho(int trabalho) {
+    ipp_t *pedido = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = QStringLiteral("ipp://localhost/jobs/%1").arg(trabalho).toUtf8();
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t *resposta = cupsDoRequest(CUPS_HTTP_DEFAULT, pedido, "/");
+    QString midia;
+    if (ipp_attribute_t *a = ippFindAttribute(resposta, "media", IPP_TAG_ZERO))
+        midia = QString::fromUtf8(ippGetString(a, 0, nullptr));
+    ippDelete(resposta);
+    return midia;
+}
+
 // The demo database, its prepared report and the preview's pictures of its pages.
 class ImpressaoCups : public testing::Test {
 protected:
@@ -142,10 +171,27 @@ protected:
         preparado = pasta.filePath("demo.fp3");
         ASSERT_EQ(lote::executar({"--relatorio-preparado", preparado}, banco).status, 0);
         ASSERT_EQ(lote::executar({"--png", pasta.filePath("png")}, banco).status, 0);
+        ASSERT_EQ(lote::executar({"--pdf", pasta.filePath("exportado.pdf"), "--preparado", preparado}, QString()).status, 0);
         impressao::DefinirBackend(nullptr);
         frxResetPrinters();
     }
     void TearDown() override { frxResetPrinters(); }
+
+    // The printed page n holds the words of exported page esperada: text, not outlines. The
+    // queue may turn the page, which changes the order pdftotext reads in, so the words are
+    // compared as a bag; and its renderer leaves out the few glyphs a cell clips away (the
+    // wrapped last digit of a narrow number), which pdftotext still reads from the exported file.
+    void conferirTexto(const QString &pdf, int n, int esperada) {
+        SCOPED_TRACE(QStringLiteral("texto da página %1 do PDF").arg(n).toStdString());
+        QStringList faltam = palavras(pasta.filePath("exportado.pdf"), esperada);
+        const qsizetype total = faltam.size();
+        ASSERT_GT(total, 20);
+        QStringList sobram;
+        for (const QString &p : palavras(pdf, n))
+            if (!faltam.removeOne(p)) sobram << p;
+        EXPECT_TRUE(sobram.isEmpty()) << sobram.join(u' ').toStdString();
+        EXPECT_LE(faltam.size(), total / 20) << faltam.join(u' ').toStdString();
+    }
 
     QImage pngDaPagina(int n) const {
         return QImage(pasta.filePath(QStringLiteral("png/pagina-%1.png").arg(n, 3, 10, QLatin1Char('0'))));
@@ -168,13 +214,17 @@ protected:
         const double errada = diferenca(impressa, pngDaPagina(outra));
         std::printf("página %d do PDF: diferença %.2f da página %d, %.2f da página %d\n", n, certa,
                     esperada, errada, outra);
-        EXPECT_LT(certa, 6.0);
+        // The PDF's text is drawn by poppler from the embedded font, smoothed otherwise than the
+        // engine smooths its glyphs: about 6 of difference where the right page is printed.
+        EXPECT_LT(certa, 8.0);
         EXPECT_LT(certa * 2, errada);
     }
 
     QString motivo;
     QTemporaryDir pasta;
     QString banco, preparado;
+    // What the printer receives is written by the PDF writer, found in the engine's filter list.
+    TfrxPDFExport escritorPdf;
 };
 
 }  // namespace
@@ -211,6 +261,11 @@ TEST_F(ImpressaoCups, PrintButtonPrintsTheDemoReportOnTheQueueThroughThePrintDia
     EXPECT_NEAR(std::min(i.largura, i.altura), 240 / 25.4 * 72, 2);
     conferirPagina(pdf, 1, 1, 2);
     conferirPagina(pdf, paginas.Count(), paginas.Count(), 1);
+    conferirTexto(pdf, 1, 1);
+    conferirTexto(pdf, paginas.Count(), paginas.Count());
+    const QStringList f = fontes(pdf);
+    ASSERT_FALSE(f.isEmpty());
+    for (const QString &linha : f) EXPECT_TRUE(linha.contains(QRegularExpression("\\byes\\s+yes\\s+yes\\b"))) << linha.toStdString();
 }
 
 TEST_F(ImpressaoCups, BatchCommandPrintsTheChosenPagesAndCopies) {
@@ -223,11 +278,30 @@ TEST_F(ImpressaoCups, BatchCommandPrintsTheChosenPagesAndCopies) {
     QString falha;
     const QString pdf = pdfDoTrabalho(numero.captured(1).toInt(), falha);
     ASSERT_FALSE(pdf.isEmpty()) << falha.toStdString();
-    // Two collated copies of pages 3 and 1.
+    // Two collated copies of pages 3 and 1, in the order typed.
     EXPECT_EQ(info(pdf).paginas, 4);
     conferirPagina(pdf, 1, 3, 1);
     conferirPagina(pdf, 2, 1, 3);
     conferirPagina(pdf, 3, 3, 1);
+    conferirTexto(pdf, 1, 3);
+    conferirTexto(pdf, 2, 1);
+    conferirTexto(pdf, 3, 3);
+    conferirTexto(pdf, 4, 1);
+}
+
+// A queue that refuses jobs: the command fails with the reason and exit 1. The queue is this
+// test's own, so the shared one keeps printing for the others.
+TEST_F(ImpressaoCups, BatchCommandFailsWhenTheQueueRefusesTheJob) {
+    const QString fila = QStringLiteral("QuelvoraRecusa%1").arg(QCoreApplication::applicationPid());
+    ASSERT_EQ(QProcess::execute("lpadmin", {"-p", fila, "-E", "-v", "cups-pdf:/", "-P",
+                                            "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"}), 0);
+    struct Remover {
+        QString fila;
+        ~Remover() { QProcess::execute("lpadmin", {"-x", fila}); }
+    } remover{fila};
+    ASSERT_EQ(QProcess::execute("cupsreject", {fila}), 0);
+    const lote::Resultado r = lote::executar({"--imprimir", "--preparado", preparado, "--impressora", fila}, QString());
+    lote::esperarFalha(r, "O relatório não chegou à impressora \"" + fila + "\": ");
 }
 
 TEST_F(ImpressaoCups, BatchCommandRefusesAnUnknownPrinterABadPageListAndAMissingFile) {
@@ -267,9 +341,10 @@ TEST_F(ImpressaoCups, BatchCommandPrintsTheReportPreparedFromTheDatabase) {
     ASSERT_FALSE(pdf.isEmpty()) << falha.toStdString();
     EXPECT_EQ(info(pdf).paginas, 1);
     conferirPagina(pdf, 1, 1, 2);
+    conferirTexto(pdf, 1, 1);
 }
 
-// "Imprimir para arquivo" writes what Qt would hand to the queue: a PDF of the pages.
+// "Imprimir para arquivo" writes what the queue would receive: a PDF of the pages, with text.
 TEST_F(ImpressaoCups, PrintToFileWritesTheDocumentTheQueueWouldReceive) {
     TfrxReport relatorio;
     TfrxPreviewPages paginas(&relatorio);
@@ -290,6 +365,46 @@ TEST_F(ImpressaoCups, PrintToFileWritesTheDocumentTheQueueWouldReceive) {
     EXPECT_TRUE(arquivo.read(5) == "%PDF-");
     EXPECT_EQ(info(comando.Choices.OutputFile).paginas, 1);
     conferirPagina(comando.Choices.OutputFile, 1, 2, 1);
+    conferirTexto(comando.Choices.OutputFile, 1, 2);
+    EXPECT_EQ(QProcess::execute("qpdf", {"--check", comando.Choices.OutputFile}), 0);
+}
+
+// A report whose pages change paper goes to the queue as one job per run of equal sheets, each
+// with its paper; the jobs keep the pages' order and text.
+TEST_F(ImpressaoCups, SheetsOfAnotherPaperGoAsAJobOfTheirOwn) {
+    RelatorioDeTeste r({kA4, kA4, FormatoPagina{340, 240, poLandscape}, kA4});
+    r.report.PrintOptions.Printer = kFilaPdf;
+    r.report.PrintOptions.ShowDialog = false;
+    TfrxPrintCommand comando;
+    comando.ShowProgress = false;
+    ASSERT_TRUE(comando.Run(&r.pages));
+    auto cups = std::dynamic_pointer_cast<impressao::BackendCups>(impressao::BackendAtual());
+    ASSERT_TRUE(cups);
+    const QList<int> trabalhos = cups->Trabalhos();
+    ASSERT_EQ(trabalhos.size(), 3);
+    struct Esperado {
+        QStringList paginas;
+        double maior, menor;  // millimetres
+        QString midia;
+    } const esperados[] = {{{"1", "2"}, 297, 210, "iso_a4_210x297mm"},
+                           {{"3"}, 340, 240, "custom_240x340mm_240x340mm"},
+                           {{"4"}, 297, 210, "iso_a4_210x297mm"}};
+    for (int t = 0; t < 3; ++t) {
+        SCOPED_TRACE(QStringLiteral("trabalho %1").arg(t + 1).toStdString());
+        EXPECT_EQ(midiaDoTrabalho(trabalhos[t]), esperados[t].midia);
+        QString falha;
+        const QString pdf = pdfDoTrabalho(trabalhos[t], falha);
+        ASSERT_FALSE(pdf.isEmpty()) << falha.toStdString();
+        const InfoPdf i = info(pdf);
+        EXPECT_EQ(i.paginas, esperados[t].paginas.size());
+        EXPECT_NEAR(std::max(i.largura, i.altura), esperados[t].maior / 25.4 * 72, 2);
+        EXPECT_NEAR(std::min(i.largura, i.altura), esperados[t].menor / 25.4 * 72, 2);
+        QStringList numeros;
+        const QStringList texto = palavras(pdf);
+        for (int k = 0; k + 3 < texto.size(); ++k)
+            if (texto[k] == "Página" && texto[k + 2] == "de" && texto[k + 3] == "4") numeros << texto[k + 1];
+        EXPECT_EQ(numeros, esperados[t].paginas);
+    }
 }
 
 // The modes that put the page on another sheet, on Qt's printer device: stretched to landscape
