@@ -1,5 +1,5 @@
 // The document of a print, handed to CUPS as it is written. What IPP does per job (copies,
-// uncollated copies, sides, paper, paper source) goes into the job's attributes; since a job
+// uncollated copies, sides, paper, orientation, paper source) goes into the job's attributes; since a job
 // has one set of them, a sheet that differs from the one before in any of them ends the job
 // and begins the next. Everything else (page order, odd or even pages, collated copies, the
 // empty side between duplex copies) is already in the pages the loop placed.
@@ -70,6 +70,10 @@ void opcoesDaFolha(Opcoes &o, cups_dest_t *dest, const Folha &folha) {
     // the print server maps either to what the printer calls it.
     if (pwg_media_t *midia = pwgMediaForSize(int(folha.largura * 100 + 0.5), int(folha.altura * 100 + 0.5)))
         o.por(CUPS_MEDIA, midia->pwg);
+    // The pages already lie as the sheet does; the printer is told so too (the print server does
+    // not turn a PDF page a second time for it).
+    o.por(CUPS_ORIENTATION, folha.orientacao == Orientacao::Paisagem ? CUPS_ORIENTATION_LANDSCAPE
+                                                                     : CUPS_ORIENTATION_PORTRAIT);
     if (folha.bandeja != BandejaAutomatica) {
         const QString fonte = FonteDaBandeja(dest, folha.bandeja);
         if (!fonte.isEmpty()) o.por(CUPS_MEDIA_SOURCE, fonte.toUtf8());

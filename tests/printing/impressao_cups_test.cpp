@@ -140,18 +140,21 @@ QStringList fontes(const QString &pdf) {
     return linhas.mid(2);
 }
 
-// The paper the print server recorded for a job.
-QString midiaDoTrabalho(int trabalho) {
+// An attribute the print server recorded for a job, as text ("media", "orientation-requested").
+QString atributoDoTrabalho(int trabalho, const char *nome) {
     ipp_t *pedido = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     const QByteArray uri = QStringLiteral("ipp://localhost/jobs/%1").arg(trabalho).toUtf8();
     ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
     ippAddString(pedido, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ipp_t *resposta = cupsDoRequest(CUPS_HTTP_DEFAULT, pedido, "/");
-    QString midia;
-    if (ipp_attribute_t *a = ippFindAttribute(resposta, "media", IPP_TAG_ZERO))
-        midia = QString::fromUtf8(ippGetString(a, 0, nullptr));
+    QString valor;
+    if (ipp_attribute_t *a = ippFindAttribute(resposta, nome, IPP_TAG_ZERO)) {
+        char texto[256];
+        ippAttributeString(a, texto, sizeof texto);
+        valor = QString::fromUtf8(texto);
+    }
     ippDelete(resposta);
-    return midia;
+    return valor;
 }
 
 // The demo database, its prepared report and the preview's pictures of its pages.
@@ -385,13 +388,15 @@ TEST_F(ImpressaoCups, SheetsOfAnotherPaperGoAsAJobOfTheirOwn) {
     struct Esperado {
         QStringList paginas;
         double maior, menor;  // millimetres
-        QString midia;
-    } const esperados[] = {{{"1", "2"}, 297, 210, "iso_a4_210x297mm"},
-                           {{"3"}, 340, 240, "custom_240x340mm_240x340mm"},
-                           {{"4"}, 297, 210, "iso_a4_210x297mm"}};
+        QString midia, orientacao;
+    } const esperados[] = {{{"1", "2"}, 297, 210, "iso_a4_210x297mm", "portrait"},
+                           {{"3"}, 340, 240, "custom_240x340mm_240x340mm", "landscape"},
+                           {{"4"}, 297, 210, "iso_a4_210x297mm", "portrait"}};
     for (int t = 0; t < 3; ++t) {
         SCOPED_TRACE(QStringLiteral("trabalho %1").arg(t + 1).toStdString());
-        EXPECT_EQ(midiaDoTrabalho(trabalhos[t]), esperados[t].midia);
+        EXPECT_EQ(atributoDoTrabalho(trabalhos[t], "media"), esperados[t].midia);
+        EXPECT_EQ(atributoDoTrabalho(trabalhos[t], "orientation-requested"), esperados[t].orientacao);
+        EXPECT_EQ(atributoDoTrabalho(trabalhos[t], "job-name"), "Relatório");
         QString falha;
         const QString pdf = pdfDoTrabalho(trabalhos[t], falha);
         ASSERT_FALSE(pdf.isEmpty()) << falha.toStdString();
