@@ -175,8 +175,6 @@ int main(int argc, char **argv) {
             exportar.FileName = pasta.filePath(QStringLiteral("exportado.pdf"));
             exportar.PageNumbers = report.PrintOptions.PageNumbers;
             pages.ClearPageCache();
-            Amostras a;
-            a.ligar(pages);
             const double cpu = cpuMs();
             QElapsedTimer total;
             total.start();
@@ -185,11 +183,11 @@ int main(int argc, char **argv) {
             std::printf("Exportação PDF: %s, parede %.2f s, CPU %.2f s, %.1f MB (%.1f KB/página)\n",
                         ok ? "ok" : "FALHOU", segundos, (cpuMs() - cpu) / 1000,
                         QFileInfo(exportar.FileName).size() / 1e6, QFileInfo(exportar.FileName).size() / 1e3 / n);
-            a.imprimirRss();
         }
         impressao::DefinirBackend(nullptr);
         frxResetPrinters();
         report.PrintOptions.Printer = fila;
+        pages.ClearPageCache();
         Amostras a;
         a.ligar(pages);
         TfrxPrintCommand comando;
@@ -207,6 +205,9 @@ int main(int argc, char **argv) {
                     mediana(a.msPorPagina));
         a.imprimirRss();
         std::printf("  VmHWM %.0f MiB\n", medidas::statusKiB("VmHWM:") / 1024.0);
+        // The measurement ends with the hand-over; the jobs are not printed, to spare the machine.
+        for (int trabalho : cups->Trabalhos())
+            QProcess::execute(QStringLiteral("cancel"), {QStringLiteral("%1-%2").arg(fila).arg(trabalho)});
     }
 
     // 4. The print server's work on our document: pdftopdf, the filter every PDF job passes,
@@ -215,6 +216,7 @@ int main(int argc, char **argv) {
     if (paginasPdftopdf > 0) {
         impressao::DefinirBackend(nullptr);
         frxResetPrinters();
+        pages.OnProgress = nullptr;  // the samples of the runs above are gone
         const int m = std::min(paginasPdftopdf, pages.Count());
         report.PrintOptions.Printer = fila.isEmpty() ? impressao::BackendAtual()->Padrao() : fila;
         report.PrintOptions.PageNumbers = QStringLiteral("1-%1").arg(m);
