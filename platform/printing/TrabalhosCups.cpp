@@ -82,6 +82,29 @@ void opcoesDaFolha(Opcoes &o, cups_dest_t *dest, const Folha &folha) {
 
 bool aceito(ipp_status_t estado) { return estado <= IPP_STATUS_OK_CONFLICTING; }
 
+// Why the print server refused the last request, in the user's words; the server's own text
+// (in its language) is kept for the ones without a Portuguese explanation.
+QString recusa() {
+    switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return QStringLiteral("a fila não está aceitando trabalhos");
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return QStringLiteral("a impressora não existe mais");
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+        return QStringLiteral("o servidor de impressão não autorizou o trabalho");
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+        return QStringLiteral("a impressora não aceita documentos PDF");
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+    case IPP_STATUS_ERROR_INTERNAL:
+        return QStringLiteral("o servidor de impressão não respondeu");
+    default:
+        return QStringLiteral("o servidor de impressão recusou o trabalho (%1)")
+            .arg(QString::fromUtf8(cupsLastErrorString()));
+    }
+}
+
 }  // namespace
 
 struct BackendCups::Estado {
@@ -157,7 +180,7 @@ bool BackendCups::IniciarDocumento(const QString &impressora, const QString &tit
                                   nullptr, nullptr);
         d->info = d->http ? cupsCopyDestInfo(d->http, d->destino) : nullptr;
         if (!d->info) {
-            d->falha = QString::fromUtf8(cupsLastErrorString());
+            d->falha = QStringLiteral("o servidor de impressão não respondeu");
             d->soltarDestino();
             return false;
         }
@@ -198,13 +221,13 @@ bool BackendCups::AbrirDocumento() {
             if (!aceito(cupsCreateDestJob(d->http, d->destino, d->info, &trabalho,
                                           titulo.constData(), opcoes.n, opcoes.lista)) ||
                 trabalho <= 0)
-                throw Erro(QString::fromUtf8(cupsLastErrorString()));
+                throw Erro(recusa());
             d->trabalho = trabalho;
             d->trabalhos.append(trabalho);
             if (cupsStartDestDocument(d->http, d->destino, d->info, trabalho,
                                       titulo.constData(), CUPS_FORMAT_PDF, 0, nullptr,
                                       1) != HTTP_STATUS_CONTINUE)
-                throw Erro(QString::fromUtf8(cupsLastErrorString()));
+                throw Erro(recusa());
             d->saida = std::make_unique<SaidaCups>(d->http, d->enviados);
         } else {
             d->gravacao = std::make_unique<GravacaoSegura>(d->arquivo, QStringLiteral("o arquivo de impressão"));
@@ -233,7 +256,7 @@ bool BackendCups::FecharDocumento() {
             d->saida.reset();
             const int trabalho = std::exchange(d->trabalho, 0);
             if (!aceito(cupsFinishDestDocument(d->http, d->destino, d->info)))
-                throw Erro(QString::fromUtf8(cupsLastErrorString()));
+                throw Erro(recusa());
             d->ultimo = trabalho;
         }
         return true;

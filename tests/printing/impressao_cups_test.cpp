@@ -304,7 +304,7 @@ TEST_F(ImpressaoCups, BatchCommandFailsWhenTheQueueRefusesTheJob) {
     } remover{fila};
     ASSERT_EQ(QProcess::execute("cupsreject", {fila}), 0);
     const lote::Resultado r = lote::executar({"--imprimir", "--preparado", preparado, "--impressora", fila}, QString());
-    lote::esperarFalha(r, "O relatório não chegou à impressora \"" + fila + "\": ");
+    lote::esperarFalha(r, "O relatório não chegou à impressora \"" + fila + "\": a fila não está aceitando trabalhos.");
 }
 
 TEST_F(ImpressaoCups, BatchCommandRefusesAnUnknownPrinterABadPageListAndAMissingFile) {
@@ -410,6 +410,29 @@ TEST_F(ImpressaoCups, SheetsOfAnotherPaperGoAsAJobOfTheirOwn) {
             if (texto[k] == "Página" && texto[k + 2] == "de" && texto[k + 3] == "4") numeros << texto[k + 1];
         EXPECT_EQ(numeros, esperados[t].paginas);
     }
+}
+
+// Cancelling in the middle of a print leaves no part of the document printing: the job being
+// written is cancelled.
+TEST_F(ImpressaoCups, ACancelledPrintCancelsItsJob) {
+    RelatorioDeTeste r(paginasA4(3));
+    r.report.PrintOptions.Printer = kFilaPdf;
+    r.report.PrintOptions.ShowDialog = false;
+    // The user presses "Cancelar" once the second page is printed.
+    r.pages.OnProgress = [&r](TfrxProgressType, int pagina) {
+        if (pagina == 2) r.report.Terminated = true;
+    };
+    TfrxPrintCommand comando;
+    comando.ShowProgress = false;
+    EXPECT_FALSE(comando.Run(&r.pages));
+    auto cups = std::dynamic_pointer_cast<impressao::BackendCups>(impressao::BackendAtual());
+    ASSERT_TRUE(cups);
+    ASSERT_EQ(cups->Trabalhos().size(), 1);
+    QString falha;
+    EXPECT_TRUE(pdfDoTrabalho(cups->Trabalhos().first(), falha).isEmpty());
+    EXPECT_TRUE(falha.contains(QStringLiteral("estado %1").arg(int(IPP_JSTATE_CANCELED))) ||
+                falha.contains(QStringLiteral("estado %1").arg(int(IPP_JSTATE_ABORTED))))
+        << falha.toStdString();
 }
 
 // The modes that put the page on another sheet, on Qt's printer device: stretched to landscape
