@@ -75,8 +75,8 @@ void AplicarFolha(QPrinter &printer, const Folha &folha) {
     layout.setPageSize(tamanho(folha));
     layout.setOrientation(folha.orientacao == Orientacao::Paisagem ? QPageLayout::Landscape
                                                                    : QPageLayout::Portrait);
-    // With the margins at the printer's minimum the painter's origin is the corner of the
-    // printable area, which is what the loop's offsets expect.
+    // With the margins at the printer's minimum the layout says what the printer cannot print of
+    // the sheet as it lies.
     printer.setPageLayout(layout);
     QPageLayout ajustado = printer.pageLayout();
     ajustado.setUnits(QPageLayout::Millimeter);
