@@ -185,6 +185,15 @@ QString sqlLinhasJuntadas(Variante variante) {
     return QStringLiteral("select ") + colunasLidas().join(QStringLiteral(", ")) + ' ' + juncoes + onde;
 }
 
+QString sqlLinhasComNcm(Variante variante) {
+    QString onde = QStringLiteral(" where ") + exclusao + QStringLiteral(" and clasfisc.codigoncm <> ''");
+    if (variante == Variante::ProdutosAtivos) onde += QStringLiteral(" and ") + condicaoAtivos;
+    return QStringLiteral("select ") + produtoTexto +
+           QStringLiteral(" PRODUTO, gruprod.descricao GRUPO, subgrup.descricao SUBGRUPO, csosn_prod.codcsosn CSOSN, "
+                          "clasfisc.codigoncm CODNCM ") +
+           juncoes + onde + QStringLiteral(" order by 1");
+}
+
 QString sqlAliquotasDaFilial() {
     return QStringLiteral(
         "select estados.aliqicm from estados where estados.estado in (select filiais.estado from filiais "

@@ -41,6 +41,11 @@ const QStringList &colunasLidas();  // "produto.codprod", "produto.descricao", .
 QString sqlLinhasJuntadas(Variante variante);
 QString sqlAliquotasDaFilial();
 
+// Where the rule statement runs, what the NCM rules look at: the joined rows of the variant under
+// the statement's own tax-profile exclusion whose NCM rule 13 leaves alone, with the columns rule
+// 13 shows (PRODUTO, GRUPO, SUBGRUPO, CSOSN, CODNCM), in the statement's product order.
+QString sqlLinhasComNcm(Variante variante);
+
 // One plain pass over the four joins with the tax-profile exclusion: the least work any rule
 // statement must do. Used by the benchmark as its yardstick.
 QString sqlPisoContagem(Variante variante);

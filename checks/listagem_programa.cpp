@@ -350,7 +350,8 @@ Caminho caminhoDaListagem(firebird::Conexao &conexao, firebird::Transacao *insta
 std::shared_ptr<const firebird::LinhasProntas> lerListagemNoPrograma(firebird::Conexao &conexao,
                                                                      firebird::Transacao &instantaneo,
                                                                      Variante variante, const QString &codigoFilial,
-                                                                     const std::function<void(int)> &aposBuscar) {
+                                                                     const std::function<void(int)> &aposBuscar,
+                                                                     const std::function<void(const firebird::Consulta &)> &aCadaLinha) {
     if (!caminhoDaListagem(conexao, &instantaneo).peloPrograma) return nullptr;
     const std::vector<Decimal> aliquotas = aliquotasDaFilial(conexao, instantaneo, codigoFilial);
 
@@ -372,6 +373,7 @@ std::shared_ptr<const firebird::LinhasProntas> lerListagemNoPrograma(firebird::C
     std::array<std::string, 6> arredondados;
     std::string produto;
     for (; !leitura.fim(); leitura.proximo()) {
+        if (aCadaLinha) aCadaLinha(leitura);
         for (int i = 0; i < NumeroDeColunas; ++i) {
             interno::ValorLinha &v = valores[size_t(i)];
             v.nulo = leitura.nulo(i);

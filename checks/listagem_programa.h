@@ -24,11 +24,13 @@ namespace verificacoes {
 
 // Reads in the snapshot; aposBuscar, when given, is the fetch hook of the joined rows' statement
 // (Consulta::setAposBuscar). Throws Erro as the statement would fail; the branch's code must
-// already be known to be valid.
-std::shared_ptr<const firebird::LinhasProntas> lerListagemNoPrograma(firebird::Conexao &conexao,
-                                                                     firebird::Transacao &instantaneo,
-                                                                     Variante variante, const QString &codigoFilial,
-                                                                     const std::function<void(int)> &aposBuscar = {});
+// already be known to be valid. aCadaLinha, when given, sees every joined row of the read (the
+// query standing on it, columns in colunasLidas() order), so that rules decided elsewhere take
+// no read of their own; it is called only once the program is known to decide.
+std::shared_ptr<const firebird::LinhasProntas> lerListagemNoPrograma(
+    firebird::Conexao &conexao, firebird::Transacao &instantaneo, Variante variante, const QString &codigoFilial,
+    const std::function<void(int)> &aposBuscar = {},
+    const std::function<void(const firebird::Consulta &)> &aCadaLinha = {});
 
 // Which road an output's listing takes on this database, and why. Reads the system tables in
 // the snapshot when one is given.

@@ -1,6 +1,7 @@
 #include "checks/saida.h"
 
 #include "checks/esquema.h"
+#include "checks/listagem_ncm_p.h"
 #include "checks/listagem_programa.h"
 
 namespace verificacoes {
@@ -76,15 +77,28 @@ std::optional<qint64> ContagemOcorrencias::total() const {
 
 LeituraSaida::LeituraSaida(firebird::Conexao &conexao, const PedidoVerificacao &pedido)
     : instantaneo_(conexao), filial_(resolverFilial(conexao, pedido.filial, &instantaneo_)),
-      listagem_(sqlConsulta(nomeListagem(pedido.variante()))) {
+      tabelaNcm_(pedido.tabelaNcm), listagem_(sqlConsulta(nomeListagem(pedido.variante()))) {
     listagem_.setConexao(&conexao);
     listagem_.setTransacao(&instantaneo_);
-    if (auto linhas = lerListagemNoPrograma(conexao, instantaneo_, pedido.variante(), filial_.codigo, pedido.aposBuscar)) {
-        listagem_.abrirSobre(std::move(linhas));
+    std::optional<interno::AchadosNcm> ncm;
+    std::function<void(const firebird::Consulta &)> observarNcm;
+    if (tabelaNcm_) {
+        ncm.emplace(*tabelaNcm_);
+        observarNcm = [&ncm](const firebird::Consulta &linha) { ncm->observar(linha); };
+    }
+    if (auto linhas = lerListagemNoPrograma(conexao, instantaneo_, pedido.variante(), filial_.codigo, pedido.aposBuscar,
+                                            observarNcm)) {
+        listagem_.abrirSobre(ncm ? ncm->juntar(std::move(linhas), true) : std::move(linhas));
         return;
     }
     if (pedido.aposBuscar) listagem_.setAposBuscar(pedido.aposBuscar);
     abrirComFilial(listagem_, filial_.codigo);
+    if (!tabelaNcm_) return;
+    // The statement's rows are kept so that the findings can stand among them.
+    auto linhas = interno::guardarLinhas(listagem_);
+    interno::AchadosNcm achados(*tabelaNcm_);
+    achados.ler(conexao, instantaneo_, pedido.variante());
+    listagem_.abrirSobre(achados.juntar(std::move(linhas), false));
 }
 
 }  // namespace verificacoes

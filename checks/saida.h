@@ -3,10 +3,12 @@
 // the variant's statements for that branch, opened the same way everywhere so that every output
 // takes the same branch, refuses the same codes and explains the same failures.
 #include "checks/catalogo.h"
+#include "checks/tabela_ncm.h"
 #include "platform/firebird/BancoFirebird.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,6 +29,9 @@ struct PedidoVerificacao {
     // Called after each fetch of the statement that reads the catalogue's rows, with the rows
     // fetched so far: where a test acts between two fetches of the one read.
     std::function<void(int linhas)> aposBuscar;
+    // With a table, the two NCM rules join the listing (and so the counts and the total); without
+    // one, the listing is the fifteen rules' alone.
+    std::shared_ptr<const TabelaNcm> tabelaNcm;
 
     Variante variante() const { return ativos ? Variante::ProdutosAtivos : Variante::TodosProdutos; }
 };
@@ -73,6 +78,8 @@ public:
     LeituraSaida &operator=(const LeituraSaida &) = delete;
 
     const Filial &filial() const { return filial_; }
+    // The table the NCM rules were checked against; null when they were not.
+    const TabelaNcm *tabelaNcm() const { return tabelaNcm_.get(); }
     // Open and standing on its first row; read it forward once.
     firebird::Consulta &listagem() { return listagem_; }
     firebird::Transacao &instantaneo() { return instantaneo_; }
@@ -80,6 +87,7 @@ public:
 private:
     firebird::Transacao instantaneo_;
     Filial filial_;
+    std::shared_ptr<const TabelaNcm> tabelaNcm_;
     firebird::Consulta listagem_;
 };
 
