@@ -6,6 +6,7 @@
 #include "app/IndicacaoOcupado.h"
 #include "app/Medidor.h"
 #include "app/caixa_erro.h"
+#include "app/tabela_ncm_arquivo.h"
 #include "app/uMessageUtil.h"
 #include "checks/catalogo.h"
 #include "checks/esquema.h"
@@ -107,7 +108,10 @@ TfrmQuelvora::~TfrmQuelvora()
 void TfrmQuelvora::criarComponentes()
 {
     setWindowTitle(QStringLiteral("Quelvora de Tributações - v." QUELVORA_VERSAO));
-    setFixedSize(372, 259);
+    // The NCM check box takes a row under the active-products one; everything below it moves
+    // down by that row.
+    constexpr int linhaNcm = 20;
+    setFixedSize(372, 259 + linhaNcm);
     setFont(fonte(11));
     QPalette paleta = palette();
     paleta.setColor(QPalette::Window, paleta.color(QPalette::Button));
@@ -123,6 +127,21 @@ void TfrmQuelvora::criarComponentes()
     chkProdAtivo = new QCheckBox(QStringLiteral("Validar apenas produtos ativos"), this);
     chkProdAtivo->setGeometry(88, 128, 217, 17);
 
+    chkConferirNcm = new QCheckBox(QStringLiteral("Conferir NCM na tabela oficial"), this);
+    try {
+        chkConferirNcm->setText(QStringLiteral("Conferir NCM na tabela oficial (%1)")
+                                    .arg(tabelancm::carregarEscolhida()->vigenteEm().toLower()));
+    } catch (const Erro &e) {
+        // Said again, in a box, when an output is asked with the box ticked.
+        chkConferirNcm->setToolTip(e.mensagem());
+    }
+    // Its caption is longer than the boxes were drawn for: it keeps their left edge while it fits,
+    // and moves left as much as it must to stay whole inside the window.
+    const int larguraNcm = std::max(217, chkConferirNcm->sizeHint().width());
+    chkConferirNcm->setGeometry(std::min(88, width() - 4 - larguraNcm), 128 + linhaNcm, larguraNcm, 17);
+    chkConferirNcm->setChecked(tabelancm::conferirLembrado());
+    connect(chkConferirNcm, &QCheckBox::toggled, this, [](bool marcado) { tabelancm::lembrarConferir(marcado); });
+
     btnValidar = new BotaoComGlifo(QIcon(QStringLiteral(":/quelvora/pdf.png")), QStringLiteral("Gerar em PDF"), this);
     btnValidar->setGeometry(88, 56, 97, 25);
     connect(btnValidar, &QPushButton::clicked, this, &TfrmQuelvora::btnValidarClick);
@@ -136,22 +155,22 @@ void TfrmQuelvora::criarComponentes()
     btnExcel->setGeometry(200, 56, 105, 25);
     connect(btnExcel, &QPushButton::clicked, this, &TfrmQuelvora::btnExcelClick);
 
-    lblObs = rotulo(this, QStringLiteral("OBS: Não é validado tributações do perfil de imposto"), {24, 152, 317, 16},
+    lblObs = rotulo(this, QStringLiteral("OBS: Não é validado tributações do perfil de imposto"), {24, 152 + linhaNcm, 317, 16},
                     fonte(13), kVermelho);
 
     imgLogo = new QLabel(this);
-    imgLogo->setGeometry(179, 169, 193, 73);
+    imgLogo->setGeometry(179, 169 + linhaNcm, 193, 73);
     imgLogo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     imgLogo->setPixmap(QPixmap(QStringLiteral(":/quelvora/logo.png"))
                            .scaled(imgLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     const QString aguarde = QStringLiteral("Preparando o relatório, aguarde...");
-    const QRect caixaMsg(5, 222, 158, 13);
+    const QRect caixaMsg(5, 222 + linhaNcm, 158, 13);
     lblMsg = rotulo(this, aguarde, caixaMsg, estreitadaAte(fonte(12), aguarde, imgLogo->x() - caixaMsg.x() - 2), kBordo);
     lblMsg->hide();
 
     Barra = new Medidor(kBordo, this);
-    Barra->setGeometry(2, 240, 368, 16);
+    Barra->setGeometry(2, 240 + linhaNcm, 368, 16);
     Barra->setRange(0, 100);
     Barra->setValue(0);
     Barra->hide();
@@ -159,6 +178,7 @@ void TfrmQuelvora::criarComponentes()
     setTabOrder(chkProdAtivo, cbbfilial);
     setTabOrder(cbbfilial, btnExcel);
     setTabOrder(btnExcel, btnValidar);
+    setTabOrder(btnValidar, chkConferirNcm);
     chkProdAtivo->setFocus(Qt::OtherFocusReason);
 
     if (const QScreen *tela = QGuiApplication::primaryScreen())
@@ -229,6 +249,8 @@ verificacoes::PedidoVerificacao TfrmQuelvora::pedidoDaJanela() const
     verificacoes::PedidoVerificacao pedido;
     pedido.filial = codigoFilialSelecionada();
     pedido.ativos = chkProdAtivo->isChecked();
+    if (chkConferirNcm->isChecked())
+        pedido.tabelaNcm = tabelancm::carregarEscolhida();
     return pedido;
 }
 

@@ -43,17 +43,22 @@ public:
     // "Gerar em Excel" (app/UQuelvora_excel.cpp).
     void btnExcelClick();
     // Listagem: the chosen variant's rows, already read and counted.
-    void GerarExcel(FonteListagem &Listagem, const QString &filial);
+    // tabelaNcm: the NCM table's name for the printed header, when the rows were checked with it.
+    void GerarExcel(FonteListagem &Listagem, const QString &filial, const QString &tabelaNcm = {});
 
     // The key value of cbbfilial: the chosen branch's CODEMPRESA as text, empty when none.
     QString codigoFilialSelecionada() const;
-    // What the window's branch selector and check box ask of an output.
+    // What the window's branch selector and check boxes ask of an output. With the NCM check
+    // ticked the table is read here, afresh: a table the program cannot take throws Erro, and
+    // the output does not start.
     verificacoes::PedidoVerificacao pedidoDaJanela() const;
 
     QLabel *lblTitulo;
     QLabel *lblFilial;
     QComboBox *cbbfilial;
     QCheckBox *chkProdAtivo;
+    // Unticked until the user ticks it once; remembered in the program's own settings.
+    QCheckBox *chkConferirNcm;
     QPushButton *btnValidar;
     QPushButton *btnExcel;
     QLabel *lblObs;

@@ -107,6 +107,7 @@ void TfrmQuelvora::btnExcelClick() {
         // database of another version explained, instead of the database's bare message.
         std::optional<FonteListagem> fonte;
         QString filial;
+        const QString tabelaNcm = pedido.tabelaNcm ? pedido.tabelaNcm->rotulo() : QString();
         {
             // The user waits here, before the dialog: the rows are read and counted first, and
             // the snapshot ends with the read rather than stay open while the dialog is.
@@ -114,7 +115,7 @@ void TfrmQuelvora::btnExcelClick() {
             fonte.emplace(leitura.listagem());
             filial = leitura.filial().codigo + QStringLiteral(" - ") + leitura.filial().nome;
         }
-        GerarExcel(*fonte, filial);
+        GerarExcel(*fonte, filial, tabelaNcm);
     } catch (const Erro &e) {
         falha = e.mensagem();
     } catch (const std::exception &e) {
@@ -124,7 +125,7 @@ void TfrmQuelvora::btnExcelClick() {
         mostrarErro(this, falha);
 }
 
-void TfrmQuelvora::GerarExcel(FonteListagem &fonte, const QString &filial) {
+void TfrmQuelvora::GerarExcel(FonteListagem &fonte, const QString &filial, const QString &tabelaNcm) {
 
     if (!svdDiretorioSalvar)
         svdDiretorioSalvar = criarDialogoSalvar(this);
@@ -147,7 +148,7 @@ void TfrmQuelvora::GerarExcel(FonteListagem &fonte, const QString &filial) {
             return true;
         };
         acompanhamento.linhaEscrita = [&progresso] { progresso.avancar(); };
-        resultado = GravarPlanilhaInconsistencias(fonte, arquivo, acompanhamento, filial);
+        resultado = GravarPlanilhaInconsistencias(fonte, arquivo, acompanhamento, filial, tabelaNcm);
     }
     Barra->hide();
     if (resultado == ResultadoPlanilha::Gravada)

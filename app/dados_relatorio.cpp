@@ -81,13 +81,15 @@ verificacoes::ContagemOcorrencias DadosRelatorio::contar(TfrxCursor &listagem) {
 }
 
 DadosRelatorio::DadosRelatorio(verificacoes::LeituraSaida &leitura)
-    : nomeFilial_(leitura.filial().nome), listagem_(leitura.listagem()), contagem_(contar(listagem_)),
+    : nomeFilial_(leitura.filial().nome),
+      tabelaNcm_(leitura.tabelaNcm() ? leitura.tabelaNcm()->rotulo() : QString()), listagem_(leitura.listagem()), contagem_(contar(listagem_)),
       contagens_(contagem_.contagens(), listagem_.DisplayWidth(listagem_.FieldIndex(QStringLiteral("DESC_ERRO")))) {}
 
 void DadosRelatorio::ligar(TRelatorioListagem &relatorio) {
     relatorio.frxDBListagem.SetDataSet(&listagem_);
     relatorio.frxDBContaOcorrencias.SetDataSet(&contagens_);
     relatorio.frxListagem.Variables.Set(QStringLiteral("FILIAL"), NomeFilialComoExpressao(nomeFilial_));
+    MostrarTabelaNcm(relatorio.frxListagem, tabelaNcm_);
 }
 
 namespace {

@@ -51,7 +51,8 @@ public:
     DadosRelatorio(const DadosRelatorio &) = delete;
     DadosRelatorio &operator=(const DadosRelatorio &) = delete;
 
-    // Points the report's datasets at the rows and the counts, and sets "FILIAL".
+    // Points the report's datasets at the rows and the counts, sets "FILIAL" and shows the NCM
+    // table the rows were checked against, if any.
     void ligar(TRelatorioListagem &relatorio);
 
     const verificacoes::ContagemOcorrencias &contagem() const { return contagem_; }
@@ -60,6 +61,7 @@ private:
     static verificacoes::ContagemOcorrencias contar(TfrxCursor &listagem);
 
     QString nomeFilial_;
+    QString tabelaNcm_;  // the NCM table's name in the title; empty without the NCM check
     firebird::CursorConsulta listagem_;
     verificacoes::ContagemOcorrencias contagem_;
     CursorContagens contagens_;

@@ -198,6 +198,8 @@ QString textoDeUso()
     QString uso = QStringLiteral("Uso: quelvora [COMANDO]\nSem comando, abre a janela. Comandos:");
     for (const EntradaLote &c : kComandos)
         uso += QStringLiteral("\n  quelvora ") + QString::fromUtf8(c.uso);
+    uso += QStringLiteral("\n  (todo comando com [--ativos] aceita também [--conferir-ncm] [--tabela-ncm ARQUIVO.json]: "
+                          "confere o NCM na tabela oficial vigente)");
     uso += QStringLiteral("\n  quelvora --help   este texto\n  quelvora --version   a versão do programa");
     // What a script writer otherwise has to find in the README: where the database comes from
     // and how the command's end reads.

@@ -1,9 +1,11 @@
-// quelvora --listagem [--filial CODIGO] [--ativos]: the checks' findings as text, so that scripts
-// can use and compare them. Standard output gets a header line with the sixteen column names,
-// one line per listing row in the listing's order (fields separated by tabs), an empty line,
-// one line per count row (description, tab, count) and a last line "QTD", tab, total (nothing
-// after the tab when the total is null). Without --filial the first branch of the branch list is
-// used, as the window selects it when it opens.
+// quelvora --listagem [--filial CODIGO] [--ativos] [--conferir-ncm] [--tabela-ncm ARQUIVO.json]:
+// the checks' findings as text, so that scripts can use and compare them. Standard output gets a
+// header line with the sixteen column names, one line per listing row in the listing's order
+// (fields separated by tabs), an empty line, one line per count row (description, tab, count)
+// and a last line "QTD", tab, total (nothing after the tab when the total is null); with the NCM
+// check, one more line "TABELA NCM", tab, "Vigente em dd/mm/aaaa": the table its rows come from.
+// Without --filial the first branch of the branch list is used, as the window selects it when it
+// opens.
 #include "app/lote.h"
 #include "app/lote_opcoes.h"
 #include "app/progresso.h"
@@ -52,6 +54,8 @@ int loteListagem(const QStringList &argumentos) {
             saida += descricao + u'\t' + QString::number(quantidade) + u'\n';
         const std::optional<qint64> total = contagem.total();
         saida += QStringLiteral("QTD\t") + (total ? QString::number(*total) : QString()) + u'\n';
+        if (const verificacoes::TabelaNcm *tabela = leitura.tabelaNcm())
+            saida += QStringLiteral("TABELA NCM\t") + tabela->vigenteEm() + u'\n';
         escreverSaida(saida);
         return 0;
     } catch (const Erro &e) {

@@ -1,5 +1,6 @@
 #include "app/lote_opcoes.h"
 
+#include "app/tabela_ncm_arquivo.h"
 #include "platform/erro/Erro.h"
 
 #include <algorithm>
@@ -41,6 +42,10 @@ void OpcoesLote::inteiro(const QString &opcao, const QString &valor, const QStri
 void OpcoesLote::verificacao(verificacoes::PedidoVerificacao &pedido) {
     texto(QStringLiteral("--filial"), QStringLiteral("CODIGO"), QStringLiteral("o código da filial"), pedido.filial);
     sinal(QStringLiteral("--ativos"), pedido.ativos);
+    sinal(QStringLiteral("--conferir-ncm"), conferirNcm_);
+    texto(QStringLiteral("--tabela-ncm"), QStringLiteral("ARQUIVO.json"), QStringLiteral("o arquivo da tabela NCM"),
+          tabelaNcm_);
+    pedidoNcm_ = &pedido;
 }
 
 QString OpcoesLote::uso() const {
@@ -90,4 +95,7 @@ void OpcoesLote::ler(const QStringList &argumentos) {
     }
     if (declarado_ && destino_.isEmpty())
         recusar(QStringLiteral("Informe %1.").arg(declarado_->descricao));
+    // Naming a table asks for the check with it.
+    if (pedidoNcm_ && (conferirNcm_ || tabelaNcm_))
+        pedidoNcm_->tabelaNcm = tabelancm::carregarEscolhida(tabelaNcm_);
 }

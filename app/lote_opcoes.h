@@ -47,7 +47,10 @@ public:
     // "--copias N": a whole number from minimo to maximo, refused otherwise.
     void inteiro(const QString &opcao, const QString &valor, const QString &descricao, int minimo, int maximo,
                  std::optional<int> &destino);
-    // [--filial CODIGO] [--ativos]: what every command over the checks takes.
+    // [--filial CODIGO] [--ativos] [--conferir-ncm] [--tabela-ncm ARQUIVO.json]: what every
+    // command over the checks takes. With either NCM option, ler() loads the table into the
+    // request (the named one, else the program's), and a table it cannot take ends the command
+    // with Erro before anything is read or written.
     void verificacao(verificacoes::PedidoVerificacao &pedido);
 
     // "Uso: quelvora --planilha ARQUIVO [--filial CODIGO] [--ativos]"
@@ -74,4 +77,7 @@ private:
     std::optional<Destino> declarado_;
     std::vector<Opcao> opcoes_;
     QString destino_;
+    verificacoes::PedidoVerificacao *pedidoNcm_ = nullptr;
+    bool conferirNcm_ = false;
+    std::optional<QString> tabelaNcm_;
 };

@@ -1,4 +1,4 @@
-// quelvora --planilha ARQUIVO [--filial CODIGO] [--ativos]: the workbook of "Gerar em Excel",
+// quelvora --planilha ARQUIVO [--filial CODIGO] [--ativos] [--conferir-ncm] [--tabela-ncm ARQUIVO.json]: the workbook of "Gerar em Excel",
 // without a window or a dialog. Without --filial the first branch is used, as the window
 // selects it when it opens. When standard error is a terminal it shows a progress bar there.
 #include "app/lote.h"
@@ -67,6 +67,7 @@ int lotePlanilha(const QStringList &argumentos) {
         }
         std::optional<FonteListagem> lida;
         QString filial;
+        const QString tabelaNcm = pedido.tabelaNcm ? pedido.tabelaNcm->rotulo() : QString();
         {
             // The snapshot ends once the rows are read and counted.
             verificacoes::LeituraSaida leitura(*TConexao::Instancia().GetConexao(), pedido);
@@ -84,7 +85,7 @@ int lotePlanilha(const QStringList &argumentos) {
             if (barra)
                 barra->avancar();
         };
-        GravarPlanilhaInconsistencias(fonte, opcoes.destino(), acompanhamento, filial);
+        GravarPlanilhaInconsistencias(fonte, opcoes.destino(), acompanhamento, filial, tabelaNcm);
         barra.reset();
         escreverSaida(QStringLiteral("Planilha gravada em %1\n")
                           .arg(QDir::toNativeSeparators(QFileInfo(opcoes.destino()).absoluteFilePath())));

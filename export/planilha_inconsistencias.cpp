@@ -26,13 +26,14 @@ const QString NomeFolha = QStringLiteral("Inconsistências");
 
 // What a fiscal user would set by hand before printing sixteen columns: across, fitted to one
 // page wide, the column titles on every page, and whose listing it is and of when.
-planilha::Impressao impressao(const QString &filial) {
+planilha::Impressao impressao(const QString &filial, const QString &tabelaNcm) {
     planilha::Impressao i;
     i.paisagem = true;
     i.umaPaginaDeLargura = true;
     i.linhasRepetidas = 1;
     if (!filial.isEmpty())
         i.cabecalhoEsquerda = QStringLiteral("Filial: %1").arg(filial);
+    i.cabecalhoCentro = tabelaNcm;
     i.cabecalhoDireita = QLocale(QLocale::Portuguese, QLocale::Brazil)
                              .toString(QDateTime::currentDateTime(), QStringLiteral("dd/MM/yyyy HH:mm"));
     return i;
@@ -127,7 +128,8 @@ qint64 LinhasNecessarias(qint64 linhasListagem, qint64 linhasContagem) {
 }
 
 ResultadoPlanilha GravarPlanilhaInconsistencias(FonteInconsistencias &fonte, const QString &arquivo,
-                                                const AcompanhamentoPlanilha &acompanhamento, const QString &filial) {
+                                                const AcompanhamentoPlanilha &acompanhamento, const QString &filial,
+                                                const QString &tabelaNcm) {
     // The summary is small (one row per rule) and its size is needed for the limit below.
     std::vector<std::pair<QString, QString>> contagens;
     for (QString descricao, quantidade; fonte.proximaContagem(descricao, quantidade);)
@@ -143,7 +145,7 @@ ResultadoPlanilha GravarPlanilhaInconsistencias(FonteInconsistencias &fonte, con
     GravacaoSegura gravacao(arquivo);
     planilha::PastaDeTrabalho pasta(gravacao.arquivoTemporario(), anunciadas > LinhasParaZip64, NomeFolha);
     pasta.nomeParaMensagens(gravacao.destino());
-    pasta.configurarImpressao(impressao(filial));
+    pasta.configurarImpressao(impressao(filial, tabelaNcm));
     Escrita escrita(pasta);
     escrita.cabecalho();
 

@@ -34,12 +34,13 @@ enum class ResultadoPlanilha { Gravada, Cancelada };
 // Writes the workbook to arquivo, used as given (no extension is added). An existing file is
 // replaced only by a complete new workbook; after a cancel or a failure it is untouched and
 // nothing else is left in its folder. filial ("1 - LOJA CENTRO") goes into the printed page
-// header beside the date. Throws Erro with the Portuguese explanation, before
+// header beside the date, and tabelaNcm ("Tabela NCM vigente em 13/08/2026", when the NCM
+// rules were checked) between them. Throws Erro with the Portuguese explanation, before
 // anything is written where that can be known beforehand (a folder as name, a folder that
 // takes no files, more rows than a sheet holds).
 ResultadoPlanilha GravarPlanilhaInconsistencias(FonteInconsistencias &fonte, const QString &arquivo,
                                                 const AcompanhamentoPlanilha &acompanhamento = {},
-                                                const QString &filial = {});
+                                                const QString &filial = {}, const QString &tabelaNcm = {});
 
 // Rows a workbook needs for this many listing rows and count rows: the header, the listing,
 // one empty row, the summary title and the count rows.

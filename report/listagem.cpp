@@ -344,6 +344,21 @@ TRelatorioListagem::~TRelatorioListagem()
     frxListagem.PreviewPages = nullptr;
 }
 
+void MostrarTabelaNcm(TfrxReport &r, const QString &texto)
+{
+    delete r.FindObject(QStringLiteral("TabelaNcm"));
+    auto *titulo = dynamic_cast<TfrxBand *>(r.FindObject(QStringLiteral("ReportTitle1")));
+    if (texto.isEmpty() || !titulo)
+        return;
+    // On the branch's line, across from it; a text of the program's own, never an expression.
+    static const Objeto tabela =
+        memo("TabelaNcm", 800, 22.89765, kLarguraFaixa - 800, 18.89765, "", -13, haRight, true);
+    criarObjetos(titulo, {tabela}, nullptr);
+    auto *memo = static_cast<TfrxMemoView *>(r.FindObject(QStringLiteral("TabelaNcm")));
+    memo->AllowExpressions = false;
+    memo->SetText(texto);
+}
+
 QString NomeFilialComoExpressao(const QString &nome)
 {
     QString texto = nome;

@@ -30,6 +30,11 @@ public:
 void MontarListagem(TfrxReport &frxListagem, TfrxDBDataset &frxDBListagem,
                     TfrxDBDataset &frxDBContaOcorrencias);
 
+// The name of the table the NCM findings come from ("Tabela NCM vigente em 13/08/2026") at the
+// right of the title's branch line; an empty text takes it away, leaving the report exactly as
+// it is without the NCM check.
+void MostrarTabelaNcm(TfrxReport &frxListagem, const QString &texto);
+
 // The branch name as a text literal of the report's expressions: in single quotes, every single
 // quote inside doubled, so that "[FILIAL]" prints the name as stored.
 QString NomeFilialComoExpressao(const QString &nome);

@@ -455,7 +455,7 @@ TEST_F(Excel, ComandoDeLote) {
         {"filial sem código", {QStringLiteral("--planilha"), arquivo, QStringLiteral("--filial")}, "Falta o código da filial"},
         {"filial inexistente", {QStringLiteral("--planilha"), arquivo, QStringLiteral("--filial"), QStringLiteral("99")},
          "A filial \"99\" não existe no banco de dados."},
-        {"argumento a mais", {QStringLiteral("--planilha"), arquivo, QStringLiteral("--xls")}, "Argumento desconhecido para --planilha: \"--xls\".\nUso: quelvora --planilha ARQUIVO [--filial CODIGO] [--ativos]"},
+        {"argumento a mais", {QStringLiteral("--planilha"), arquivo, QStringLiteral("--xls")}, "Argumento desconhecido para --planilha: \"--xls\".\nUso: quelvora --planilha ARQUIVO [--filial CODIGO] [--ativos] [--conferir-ncm] [--tabela-ncm ARQUIVO.json]"},
         {"nome que é uma pasta", {QStringLiteral("--planilha"), saida.path()}, "é uma pasta"},
     };
     const QByteArray antes = lerArquivo();

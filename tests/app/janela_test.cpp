@@ -76,7 +76,7 @@ TEST_F(Janela, AbreComAsFiliaisEAPrimeiraSelecionada)
 
     EXPECT_TRUE(caixas.vistas().isEmpty());
     EXPECT_EQ(janela.windowTitle(), "Quelvora de Tributações - v.24.10be0");
-    EXPECT_EQ(janela.size(), QSize(372, 259));
+    EXPECT_EQ(janela.size(), QSize(372, 279));  // one row more, for the NCM check box
     EXPECT_EQ(itens(janela.cbbfilial),
               QStringList({"MATRIZ SÃO PAULO=1", "FILIAL RIO DE JANEIRO=2", "FILIAL CURITIBA=3"}));
     EXPECT_EQ(janela.cbbfilial->currentText(), "MATRIZ SÃO PAULO");
@@ -120,11 +120,12 @@ TEST_F(Janela, OrdemDeTabulacaoComecaNaCaixaDeSelecao)
     QTest::keyClick(janela.chkProdAtivo, Qt::Key_Space);
     EXPECT_TRUE(janela.chkProdAtivo->isChecked());
     QList<QWidget *> visitados;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visitados << QApplication::focusWidget();
     }
-    EXPECT_EQ(visitados, QList<QWidget *>({janela.cbbfilial, janela.btnExcel, janela.btnValidar, janela.chkProdAtivo}));
+    EXPECT_EQ(visitados, QList<QWidget *>({janela.cbbfilial, janela.btnExcel, janela.btnValidar, janela.chkConferirNcm,
+                                          janela.chkProdAtivo}));
 }
 
 TEST_F(Janela, EscSoPerguntaDuranteUmaExportacao)

@@ -24,7 +24,7 @@ struct Declarado {
 };
 
 const QString UsoPdf =
-    QStringLiteral("Uso: quelvora --pdf ARQUIVO.pdf [--filial CODIGO] [--ativos] [--senha-usuario SENHA] [--copias N] [--preparado]");
+    QStringLiteral("Uso: quelvora --pdf ARQUIVO.pdf [--filial CODIGO] [--ativos] [--conferir-ncm] [--tabela-ncm ARQUIVO.json] [--senha-usuario SENHA] [--copias N] [--preparado]");
 
 TEST(OpcoesLote, LeOQueOComandoDeclara) {
     struct Caso {
@@ -96,7 +96,7 @@ TEST(OpcoesLote, ComandoSemDestinoRecusaQualquerPalavraSolta) {
     verificacoes::PedidoVerificacao pedido;
     OpcoesLote opcoes(QStringLiteral("--listagem"));
     opcoes.verificacao(pedido);
-    EXPECT_EQ(opcoes.uso(), "Uso: quelvora --listagem [--filial CODIGO] [--ativos]");
+    EXPECT_EQ(opcoes.uso(), "Uso: quelvora --listagem [--filial CODIGO] [--ativos] [--conferir-ncm] [--tabela-ncm ARQUIVO.json]");
     opcoes.ler({});
     EXPECT_EQ(opcoes.destino(), "");
     EXPECT_FALSE(pedido.filial.has_value());
@@ -104,7 +104,7 @@ TEST(OpcoesLote, ComandoSemDestinoRecusaQualquerPalavraSolta) {
         opcoes.ler({"saida.txt"});
         ADD_FAILURE() << "aceitou";
     } catch (const Erro &e) {
-        EXPECT_EQ(e.mensagem(), "Argumento desconhecido para --listagem: \"saida.txt\".\nUso: quelvora --listagem [--filial CODIGO] [--ativos]");
+        EXPECT_EQ(e.mensagem(), "Argumento desconhecido para --listagem: \"saida.txt\".\nUso: quelvora --listagem [--filial CODIGO] [--ativos] [--conferir-ncm] [--tabela-ncm ARQUIVO.json]");
     }
 }
 

@@ -209,9 +209,9 @@ TEST_F(LoteRelatorio, FalhasSaoStatus1MensagemNoErroENadaNaSaida)
         QString inicio;
     } casos[] = {
         {"relatório sem destino", {"--relatorio-preparado"}, bom,
-         "Informe o arquivo do relatório preparado.\nUso: quelvora --relatorio-preparado ARQUIVO.fp3 [--filial CODIGO] [--ativos]\n"},
+         "Informe o arquivo do relatório preparado.\nUso: quelvora --relatorio-preparado ARQUIVO.fp3 [--filial CODIGO] [--ativos] [--conferir-ncm] [--tabela-ncm ARQUIVO.json]\n"},
         {"png sem destino", {"--png", "--ativos"}, bom,
-         "Informe a pasta das páginas.\nUso: quelvora --png PASTA [--filial CODIGO] [--ativos]\n"},
+         "Informe a pasta das páginas.\nUso: quelvora --png PASTA [--filial CODIGO] [--ativos] [--conferir-ncm] [--tabela-ncm ARQUIVO.json]\n"},
         {"opção desconhecida", {"--relatorio-preparado", arquivo, "--todos"}, bom,
          "Argumento desconhecido para --relatorio-preparado: \"--todos\"."},
         {"dois destinos", {"--png", emPasta("a"), emPasta("b")}, bom,

@@ -187,7 +187,7 @@ TEST_F(LotePdf, RecusasDeixamOArquivoAnterior)
         {{"--pdf", pdf, "--preparado", lixo}, false, "O arquivo "},
         {{"--pdf", pdf, "--preparado", lixo, "--ativos"}, false, "--filial e --ativos não valem com --preparado"},
         {{"--pdf", pdf, "--colorido"}, true, "Argumento desconhecido para --pdf: \"--colorido\"."},
-        {{"--pdf"}, true, "Informe o arquivo PDF.\nUso: quelvora --pdf ARQUIVO.pdf [--filial CODIGO] [--ativos] [--paginas TEXTO]"},
+        {{"--pdf"}, true, "Informe o arquivo PDF.\nUso: quelvora --pdf ARQUIVO.pdf [--filial CODIGO] [--ativos] [--conferir-ncm] [--tabela-ncm ARQUIVO.json] [--paginas TEXTO]"},
         {{"--pdf", pdf, "--paginas"}, true, "Falta a seleção de páginas depois de --paginas."},
         {{"--pdf", pdf, "--senha-usuario", "x", "--permissoes", "imprimir,apagar"}, true,
          "Permissão desconhecida em --permissoes: \"apagar\"."},
