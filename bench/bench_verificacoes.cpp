@@ -1,4 +1,5 @@
 // bench-verificacoes BANCO.fdb CONSULTA [--repeticoes N] [--filial CODIGO] [--sql]
+//                    [--tabela-ncm ARQUIVO.json]
 //
 // Opens one statement of the checks' catalogue on a demo database, reads every row with every
 // column as text, closes it, N times; prints the median and the extremes in seconds, the rows and
@@ -7,7 +8,9 @@
 // figure of the two. CONSULTA is a catalogue name (qryListagem ...) or "piso":
 // one count over the four joins with the tax-profile exclusion, the least work any rule statement
 // must do; or "leitura": what an output reads, the snapshot's branch and listing (made by the
-// program where the columns allow); or a FILE.sql of one's own. Each statement runs in a process of its own so that the peak memory is its own.
+// program where the columns allow; with --tabela-ncm, the NCM rules too, the table read and
+// made afresh in every repetition as an output does, its own time printed apart); or a
+// FILE.sql of one's own. Each statement runs in a process of its own so that the peak memory is its own.
 #include "checks/catalogo.h"
 #include "checks/esquema.h"
 #include "checks/saida.h"
@@ -35,10 +38,12 @@ int main(int argc, char **argv) {
     int repeticoes = 5;
     QString filial = QStringLiteral("1");
     bool soSql = false;
+    QString tabelaNcm;
     for (int i = 2; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--sql")) soSql = true;
         else if (args[i] == QLatin1String("--repeticoes") && i + 1 < args.size()) repeticoes = args[++i].toInt();
         else if (args[i] == QLatin1String("--filial") && i + 1 < args.size()) filial = args[++i];
+        else if (args[i] == QLatin1String("--tabela-ncm") && i + 1 < args.size()) tabelaNcm = args[++i];
     }
     QString sql;
     if (nome == QLatin1String("piso")) {
@@ -71,7 +76,7 @@ int main(int argc, char **argv) {
             getrusage(RUSAGE_SELF, &u);
             return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
         };
-        std::vector<double> tempos, temposCpu;
+        std::vector<double> tempos, temposCpu, temposTabela;
         qint64 linhas = 0;
         qint64 caracteres = 0;
         for (int r = 0; r < repeticoes; ++r) {
@@ -90,6 +95,15 @@ int main(int argc, char **argv) {
             if (nome == QLatin1String("leitura")) {
                 PedidoVerificacao pedido;
                 pedido.filial = filial;
+                if (!tabelaNcm.isEmpty()) {
+                    QElapsedTimer carga;
+                    carga.start();
+                    QFile arquivo(tabelaNcm);
+                    if (!arquivo.open(QIODevice::ReadOnly)) return 2;
+                    pedido.tabelaNcm = std::make_shared<const TabelaNcm>(
+                        TabelaNcm::deJson(arquivo.readAll(), tabelaNcm, QDate::currentDate()));
+                    temposTabela.push_back(carga.nsecsElapsed() / 1e9);
+                }
                 LeituraSaida leitura(conexao, pedido);
                 ler(leitura.listagem());
             } else {
@@ -110,6 +124,11 @@ int main(int argc, char **argv) {
                     ordenados[ordenados.size() / 2], ordenados.front(), ordenados.back(),
                     temposCpu[temposCpu.size() / 2], repeticoes,
                     static_cast<long long>(linhas), uso.ru_maxrss / 1024);
+        if (!temposTabela.empty()) {
+            std::sort(temposTabela.begin(), temposTabela.end());
+            std::printf("tabela-ncm\tmediana %.1f ms\tmin %.1f\tmax %.1f\n", temposTabela[temposTabela.size() / 2] * 1e3,
+                        temposTabela.front() * 1e3, temposTabela.back() * 1e3);
+        }
         std::fflush(stdout);
         return caracteres < 0;  // keeps the reads from being optimised away
     } catch (const Erro &e) {
