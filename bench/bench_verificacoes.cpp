@@ -76,7 +76,7 @@ int main(int argc, char **argv) {
             getrusage(RUSAGE_SELF, &u);
             return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
         };
-        std::vector<double> tempos, temposCpu, temposTabela;
+        std::vector<double> tempos, temposCpu, temposTabela, temposCpuTabela;
         qint64 linhas = 0;
         qint64 caracteres = 0;
         for (int r = 0; r < repeticoes; ++r) {
@@ -98,11 +98,13 @@ int main(int argc, char **argv) {
                 if (!tabelaNcm.isEmpty()) {
                     QElapsedTimer carga;
                     carga.start();
+                    const double cpuCarga = cpu();
                     QFile arquivo(tabelaNcm);
                     if (!arquivo.open(QIODevice::ReadOnly)) return 2;
                     pedido.tabelaNcm = std::make_shared<const TabelaNcm>(
                         TabelaNcm::deJson(arquivo.readAll(), tabelaNcm, QDate::currentDate()));
                     temposTabela.push_back(carga.nsecsElapsed() / 1e9);
+                    temposCpuTabela.push_back(cpu() - cpuCarga);
                 }
                 LeituraSaida leitura(conexao, pedido);
                 ler(leitura.listagem());
@@ -126,8 +128,10 @@ int main(int argc, char **argv) {
                     static_cast<long long>(linhas), uso.ru_maxrss / 1024);
         if (!temposTabela.empty()) {
             std::sort(temposTabela.begin(), temposTabela.end());
-            std::printf("tabela-ncm\tmediana %.1f ms\tmin %.1f\tmax %.1f\n", temposTabela[temposTabela.size() / 2] * 1e3,
-                        temposTabela.front() * 1e3, temposTabela.back() * 1e3);
+            std::sort(temposCpuTabela.begin(), temposCpuTabela.end());
+            std::printf("tabela-ncm\tmediana %.1f ms\tmin %.1f\tmax %.1f\tcpu-mediana %.1f ms\n",
+                        temposTabela[temposTabela.size() / 2] * 1e3, temposTabela.front() * 1e3, temposTabela.back() * 1e3,
+                        temposCpuTabela[temposCpuTabela.size() / 2] * 1e3);
         }
         std::fflush(stdout);
         return caracteres < 0;  // keeps the reads from being optimised away

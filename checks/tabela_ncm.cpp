@@ -22,9 +22,10 @@ Erro invalida(const QString &arquivo, const QString &motivo) {
 QDate data(const QString &texto) {
     if (texto.size() != 10 || texto[2] != u'/' || texto[5] != u'/') return {};
     bool ok[3] = {};
-    const int dia = texto.mid(0, 2).toInt(&ok[0]);
-    const int mes = texto.mid(3, 2).toInt(&ok[1]);
-    const int ano = texto.mid(6, 4).toInt(&ok[2]);
+    const QStringView t(texto);
+    const int dia = t.mid(0, 2).toInt(&ok[0]);
+    const int mes = t.mid(3, 2).toInt(&ok[1]);
+    const int ano = t.mid(6, 4).toInt(&ok[2]);
     if (!ok[0] || !ok[1] || !ok[2]) return {};
     return QDate(ano, mes, dia);
 }
