@@ -10,6 +10,7 @@
 #include "export/fonte_listagem.h"
 #include "export/planilha_inconsistencias.h"
 #include "tests/export/leitura_planilha.h"
+#include "tests/app/textos_paginas.h"
 #include "tests/fixtures/BancoTemporario.h"
 
 #include <QGuiApplication>
@@ -111,16 +112,6 @@ TEST_F(Instantaneo, PlanilhaContaAsLinhasQueMostra) {
     EXPECT_EQ(lida.valor(QStringLiteral("A64")), RegraBase);
     EXPECT_EQ(lida.numero(QStringLiteral("B64")), 60);
     EXPECT_EQ(lida.ultimaLinha(), 64);
-}
-
-// The memo texts of every page, "name text".
-QStringList textos(TfrxPreviewPages &paginas) {
-    QStringList out;
-    for (int i = 0; i < paginas.Count(); ++i)
-        for (TfrxComponent *c : paginas.GetPage(i)->AllObjects())
-            if (auto *m = dynamic_cast<TfrxCustomMemoView *>(c); m && !m->Text().trimmed().isEmpty())
-                out << m->Name() + u' ' + m->Text().trimmed();
-    return out;
 }
 
 TEST_F(Instantaneo, RelatorioContaAsLinhasQueMostra) {

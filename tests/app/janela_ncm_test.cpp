@@ -9,6 +9,7 @@
 #include "engine/pages.h"
 #include "engine/report_prepare.h"
 #include "engine/views.h"
+#include "tests/app/textos_paginas.h"
 #include "tests/fixtures/BancoTemporario.h"
 #include "tests/fixtures/ambiente_banco.h"
 #include "tests/fixtures/arquivos.h"
@@ -143,17 +144,6 @@ TEST_F(JanelaNcm, TabelaDanificadaRecusadaAntesDaSaida)
         EXPECT_FALSE(janela.svdDiretorioSalvar);
         EXPECT_FALSE(janela.lblMsg->isVisible());
     }
-}
-
-// "name text" of every memo on the prepared pages.
-QStringList textos(TfrxPreviewPages &paginas)
-{
-    QStringList out;
-    for (int i = 0; i < paginas.Count(); ++i)
-        for (TfrxComponent *c : paginas.GetPage(i)->AllObjects())
-            if (auto *m = dynamic_cast<TfrxCustomMemoView *>(c); m && !m->Text().trimmed().isEmpty())
-                out << m->Name() + u' ' + m->Text().trimmed();
-    return out;
 }
 
 TEST_F(JanelaNcm, TituloDoRelatorioSoComAConferencia)
