@@ -20,8 +20,8 @@ namespace {
 constexpr qint64 TamanhoMaximo = 64 * 1024 * 1024;
 
 std::unique_ptr<QSettings> configuracoes() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quelvora"),
-                                       QStringLiteral("Quelvora"));
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quelvora"),
+                                       QStringLiteral("quelvora"));
 }
 
 QString nomeMostrado(const QString &arquivo) { return QDir::toNativeSeparators(arquivo); }

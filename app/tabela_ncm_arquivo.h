@@ -1,7 +1,7 @@
 #pragma once
 // Where the program finds the official NCM table, how it reads it, and the user's choice to
 // check with it: the program's own settings (the user's configuration folder,
-// "Quelvora/Quelvora.ini"), never the ERP's files.
+// "quelvora/quelvora.ini", beside the aliases), never the ERP's files.
 //
 //   [ncm]
 //   conferir=true                        the window's check box, remembered

@@ -48,7 +48,7 @@ QApplication &aplicacao()
 
 void escolherTabela(const QString &arquivo)
 {
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, "Quelvora", "Quelvora");
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, "quelvora", "quelvora");
     if (arquivo.isEmpty())
         s.remove("ncm/tabela");
     else
@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         aplicacao();
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "Quelvora", "Quelvora").clear();
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "quelvora", "quelvora").clear();
         banco.inserirReferencias();
         banco.inserir("clasfisc", {"codclasfis", "codigoncm"}, {{"2", "0101.29.00"}});
         auto produto = fixtures::BancoTemporario::produtoSemInconsistencia(1);

@@ -96,8 +96,8 @@ TEST_F(LoteNcm, ListagemComETabelaEscolhida)
     EXPECT_EQ(linhasDaRegra(oficial.saida, "NCM INEXISTENTE NA TABELA VIGENTE"), QStringList({"6 - PRODUTO 6\t02071200"}));
 
     QTemporaryDir config;
-    ASSERT_TRUE(QDir(config.path()).mkpath("Quelvora"));
-    fixtures::escreverEm(config.filePath("Quelvora/Quelvora.ini"), "[ncm]\ntabela=" + kTabelaPequena.toUtf8() + "\n");
+    ASSERT_TRUE(QDir(config.path()).mkpath("quelvora"));
+    fixtures::escreverEm(config.filePath("quelvora/quelvora.ini"), "[ncm]\ntabela=" + kTabelaPequena.toUtf8() + "\n");
     lote::Ajustes ajustes;
     ajustes.ambiente = [&](QProcessEnvironment &ambiente) { ambiente.insert("XDG_CONFIG_HOME", config.path()); };
     const Resultado configurada = executar({"--listagem", "--conferir-ncm"}, banco.caminho(), ajustes);
