@@ -159,10 +159,10 @@ TEST_F(LoteNcm, TabelaQueNaoServeNaoDeixaNadaGravado)
         {emPasta("outra.json"),
          "O arquivo \"" + emPasta("outra.json") + "\" não é uma tabela NCM oficial válida: falta a data de vigência"},
         {emPasta("nao-existe.json"),
-         "Não foi possível ler a tabela NCM \"" + emPasta("nao-existe.json") + "\": o arquivo ou a pasta não existe.\n"},
-        {"/dev/zero", "Não foi possível ler a tabela NCM \"/dev/zero\": não é um arquivo comum.\n"},
-        {emPasta("fila.json"), "Não foi possível ler a tabela NCM \"" + emPasta("fila.json") + "\": não é um arquivo comum.\n"},
-        {emPasta("pasta.json"), "Não foi possível ler a tabela NCM \"" + emPasta("pasta.json") + "\": o nome é de uma pasta.\n"},
+         "Não foi possível ler o arquivo \"" + emPasta("nao-existe.json") + "\": o arquivo não existe.\n"},
+        {"/dev/zero", "Não foi possível ler o arquivo \"/dev/zero\": não é um arquivo comum"},
+        {emPasta("fila.json"), "Não foi possível ler o arquivo \"" + emPasta("fila.json") + "\": não é um arquivo comum"},
+        {emPasta("pasta.json"), "Não foi possível ler o arquivo \"" + emPasta("pasta.json") + "\": é uma pasta"},
     };
     fixtures::escreverEm(emPasta("antiga.xlsx"), "planilha anterior");
     for (const Caso &c : casos) {
