@@ -18,6 +18,7 @@ public:
     using TfrxReportComponent::TfrxReportComponent;
     ~TfrxBand() override;
     QString ClassName() const override { return QStringLiteral("TfrxBand"); }
+    TfrxObjectKinds Kinds() const override { return okBand; }
     void Draw(QPainter *, double, double, double, double) override {}
 
     // Index of the band's class in the fixed list of eighteen; -1 for the abstract classes.
@@ -75,8 +76,16 @@ public:
     TfrxBand *Footer = nullptr;
     TfrxGroupHeader *Group = nullptr;
     std::vector<TfrxDataBand *> DataBands;
-    // The empty records of a band with RowCount and no dataset.
-    std::unique_ptr<TfrxUserDataSet> VirtualDataSet;
+    // The empty records of a band with RowCount and no dataset; owned for one run, so a copy of
+    // the band starts without them.
+    struct RunDataSet : std::unique_ptr<TfrxUserDataSet> {
+        using std::unique_ptr<TfrxUserDataSet>::unique_ptr;
+        using std::unique_ptr<TfrxUserDataSet>::operator=;
+        RunDataSet() = default;
+        RunDataSet(const RunDataSet &) : std::unique_ptr<TfrxUserDataSet>() {}
+        RunDataSet &operator=(const RunDataSet &) = delete;
+    };
+    RunDataSet VirtualDataSet;
 
 private:
     TfrxDataSet *FDataSet = nullptr;

@@ -15,6 +15,17 @@ TfrxComponent::TfrxComponent(TfrxComponent *AParent) {
     }
 }
 
+TfrxComponent::TfrxComponent(const TfrxComponent &other)
+    : IsDesigning(other.IsDesigning), Tag(other.Tag), FFont(other.FFont), FName(other.FName),
+      FLeft(other.FLeft), FTop(other.FTop), FWidth(other.FWidth), FHeight(other.FHeight),
+      FParentFont(other.FParentFont), FVisible(other.FVisible) {}
+
+void TfrxComponent::AttachCopy(TfrxComponent *AParent) {
+    if (!AParent) return;
+    AParent->AddChild(this);
+    if (FParentFont) FFont = AParent->FFont;
+}
+
 TfrxComponent::~TfrxComponent() {
     // Children first, last to first, so that each one leaves a consistent parent behind.
     while (!FObjects.empty()) delete FObjects.back();
@@ -130,14 +141,14 @@ void TfrxComponent::SetBounds(double ALeft, double ATop, double AWidth, double A
 double TfrxComponent::AbsLeft() const {
     double v = FLeft;
     for (const TfrxComponent *p = FParent; p; p = p->FParent)
-        if (!dynamic_cast<const TfrxDialogPage *>(p)) v += p->FLeft;
+        if (!p->IsDialogPage()) v += p->FLeft;
     return v;
 }
 
 double TfrxComponent::AbsTop() const {
     double v = FTop;
     for (const TfrxComponent *p = FParent; p; p = p->FParent)
-        if (!dynamic_cast<const TfrxDialogPage *>(p)) v += p->FTop;
+        if (!p->IsDialogPage()) v += p->FTop;
     return v;
 }
 

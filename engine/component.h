@@ -15,6 +15,17 @@
 
 class QIODevice;
 class QPainter;
+
+// Kind flags of a component (TfrxComponent::Kinds).
+using TfrxObjectKinds = unsigned;
+enum : TfrxObjectKinds {
+    okView = 1,
+    okMemo = 2,
+    okLine = 4,
+    okShape = 8,
+    okPicture = 16,
+    okBand = 32,
+};
 class TfrxReport;
 class TfrxPage;
 class TfrxXMLItem;
@@ -45,13 +56,16 @@ class TfrxComponent {
 public:
     explicit TfrxComponent(TfrxComponent *AParent = nullptr);
     virtual ~TfrxComponent();
-    TfrxComponent(const TfrxComponent &) = delete;
     TfrxComponent &operator=(const TfrxComponent &) = delete;
 
     virtual QString ClassName() const { return QStringLiteral("TfrxComponent"); }
     // Cheap kind tests for walks up the tree, which run for every memo of every row.
     virtual bool IsReport() const { return false; }
     virtual bool IsPage() const { return false; }
+    virtual bool IsDialogPage() const { return false; }
+    // What drawing and export ask of every object of every page, without a cast per question.
+    virtual TfrxObjectKinds Kinds() const { return 0; }
+    bool IsView() const { return Kinds() & okView; }
     // The class name without "Tfrx" and "View": "Memo" for TfrxMemoView.
     QString BaseName() const;
 
@@ -127,6 +141,15 @@ public:
     int Tag = 0;
 
 protected:
+    // The stored and run-time state of another component, without its place in a tree: no
+    // parent, no children, no alias. Placed objects of prepared pages are copies of one
+    // prototype per alias (see frxComponentCopier); nothing else copies components.
+    TfrxComponent(const TfrxComponent &other);
+    // Puts a copy made by the copy constructor under its parent as the constructor taking a
+    // parent would have: last among the children, with the parent's font when it inherits it.
+    void AttachCopy(TfrxComponent *AParent);
+    friend struct TfrxComponentCopying;
+
     // Font propagation without clearing the children's ParentFont.
     void InheritFont(const TfrxFont &value);
     virtual void FontChanged();
@@ -150,6 +173,10 @@ TfrxComponent *frxCreateComponent(const QString &className, TfrxComponent *APare
 // for an unknown class.
 using TfrxComponentMaker = TfrxComponent *(*)(TfrxComponent *AParent);
 TfrxComponentMaker frxComponentMaker(const QString &className);
+// A copy of a prototype of exactly that class under the parent (see the copy constructor); null
+// for a class that cannot be copied, whose objects are then made and read as before.
+using TfrxComponentCopier = TfrxComponent *(*)(const TfrxComponent &prototype, TfrxComponent *AParent);
+TfrxComponentCopier frxComponentCopier(const QString &className);
 
 struct TfrxRect {
     double Left = 0, Top = 0, Right = 0, Bottom = 0;

@@ -81,8 +81,8 @@ namespace {
 // highlight is active, the page count and copy number for the deferred markers, and the width
 // of an AutoWidth memo. The view belongs to the driver's own copy of the page.
 void prepareForExport(TfrxComponent *object, int pageCount, int copyNo) {
-    auto *memo = dynamic_cast<TfrxCustomMemoView *>(object);
-    if (!memo) return;
+    if (!(object->Kinds() & okMemo)) return;
+    auto *memo = static_cast<TfrxCustomMemoView *>(object);
     if (memo->Highlight.Active) memo->SetFont(memo->Highlight.Font);
     memo->TotalPages = pageCount;
     memo->CopyNo = copyNo;

@@ -144,8 +144,20 @@ void TfrxCustomMemoView::EvaluateData() {
     if (FlowTo) FlowTo->AllowExpressions = false;
 }
 
+namespace {
+
+// Both deferred markers hold a "#" and neither spans a line break, so a memo without one in any
+// line (nearly every memo of a page) is left alone without joining and searching its text.
+bool mayHoldDeferredMarker(const QStringList &lines) {
+    for (const QString &line : lines)
+        if (line.contains(u'#')) return true;
+    return false;
+}
+
+}  // namespace
+
 QStringList TfrxCustomMemoView::DeferredText(int totalPages, int copyNo) const {
-    if (!AllowExpressions) return Memo;
+    if (!AllowExpressions || !mayHoldDeferredMarker(Memo)) return Memo;
     QString s = Text();
     bool changed = false;
     qsizetype i = s.indexOf(QLatin1String("[TOTALPAGES#]"), 0, Qt::CaseInsensitive);
@@ -165,6 +177,7 @@ QStringList TfrxCustomMemoView::DeferredText(int totalPages, int copyNo) const {
 }
 
 void TfrxCustomMemoView::ApplyDeferredMacros() {
+    if (!AllowExpressions || !mayHoldDeferredMarker(Memo)) return;
     const QStringList text = DeferredText(TotalPages, CopyNo);
     if (text != Memo) Memo = text;
 }

@@ -116,6 +116,7 @@ class TfrxDialogPage : public TfrxPage {
 public:
     using TfrxPage::TfrxPage;
     QString ClassName() const override { return QStringLiteral("TfrxDialogPage"); }
+    bool IsDialogPage() const override { return true; }
     void WriteProperties(TfrxPropWriter &w) const override;
     bool ReadProperty(const QString &name, const QString &value) override;
     QString Caption;

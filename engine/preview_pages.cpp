@@ -12,6 +12,7 @@
 #include "engine/preview_pages_p.h"
 #include "engine/report.h"
 #include "engine/resources.h"
+#include "engine/scope_guard.h"
 #include "engine/views.h"
 #include "platform/erro/Erro.h"
 #include "platform/arquivos/caminho_local.h"
@@ -133,6 +134,35 @@ void applyText(TfrxComponent *c, QStringView text) {
     if (!text.isEmpty()) c->ApplyPropertiesText(text);
 }
 
+// A placed object's difference text, as ApplyPropertiesText reads it: position, size and a
+// memo's text (nearly all a listing's rows hold) are set straight, anything else goes through
+// the class's property table.
+void applyDifference(TfrxComponent *c, TfrxDiffKind kind, QStringView text) {
+    frxForEachAttribute(text, [&](QStringView name, QStringView raw) {
+        QString unescaped;
+        const bool escaped = raw.contains(u'&');
+        if (escaped) unescaped = frxXMLToStr(raw);
+        const QStringView value = escaped ? QStringView(unescaped) : raw;
+        if (name.size() == 1) {
+            switch (name[0].toLower().unicode()) {
+            case u'l': c->SetLeft(frxStrToFloat(value)); return;
+            case u't': c->SetTop(frxStrToFloat(value)); return;
+            case u'w': c->SetWidth(frxStrToFloat(value)); return;
+            case u'h': c->SetHeight(frxStrToFloat(value)); return;
+            case u'u':
+                if (kind == TfrxDiffKind::Memo) {
+                    static_cast<TfrxCustomMemoView *>(c)->Memo =
+                        TfrxCustomMemoView::SplitLines(escaped ? unescaped : raw.toString());
+                    return;
+                }
+                break;
+            default: break;
+            }
+        }
+        c->ReadProperty(name.toString().toLower(), escaped ? unescaped : value.toString());
+    });
+}
+
 bool hasImageIndex(QStringView text) {
     TfrxXMLItem probe;
     probe.Text = text.toString();
@@ -153,10 +183,16 @@ TfrxComponent *TfrxPreviewPages::Private::placeObject(TfrxComponent *parent, QSt
     if (const auto *entry = d->aliasEntry(name)) {
         const Source &s = entry->second;
         mayBePicture = s.kind == TfrxDiffKind::Picture;
-        object = s.make ? s.make(parent) : nullptr;
-        if (!object) return nullptr;
-        for (const auto &[property, value] : s.templateAttributes) object->ReadProperty(property, value);
-        applyText(object, text);
+        if (d->readTemplates) {
+            object = s.make ? s.make(parent) : nullptr;
+            if (!object) return nullptr;
+            s.ReadTemplate(object);
+            applyText(object, text);
+        } else {
+            object = s.Make(parent);
+            if (!object) return nullptr;
+            applyDifference(object, s.kind, text);
+        }
         object->SetName(s.clone->Name());
         object->Alias = entry->first;
         object->OriginalComponent = s.clone;
@@ -328,6 +364,13 @@ std::unique_ptr<TfrxReportPage> frxBuildPreparedPage(TfrxPreviewPages &pages, in
     return finishPage(std::move(page));
 }
 
+std::unique_ptr<TfrxReportPage> frxBuildPreparedPageByReading(TfrxPreviewPages &pages, int index) {
+    TfrxPreviewPages::Private *d = pages.d.get();
+    d->readTemplates = true;
+    const frx::Finally back([d] { d->readTemplates = false; });
+    return frxBuildPreparedPage(pages, index);
+}
+
 QSize TfrxPreviewPages::PageSize(int index) {
     if (index < 0 || index >= Count()) return {0, 0};
     TfrxXMLItem *node = d->pagesItem()->Items(index);
@@ -383,14 +426,14 @@ void TfrxPreviewPages::DrawPage(int index, QPainter *canvas, double scaleX, doub
     // and every later count is drawn right.
     const TfrxMemoOutput output{Count(), CopyNo, PrintScale};
     for (TfrxComponent *c : page->AllObjects()) {
-        auto *view = dynamic_cast<TfrxView *>(c);
-        if (!view) continue;
+        if (!c->IsView()) continue;
+        auto *view = static_cast<TfrxView *>(c);
         if (printer && !view->Printable) continue;
         const QRectF rect(left + view->AbsLeft() * scaleX - 20, top + view->AbsTop() * scaleY - 20,
                           view->Width() * scaleX + 40, view->Height() * scaleY + 40);
         if (!visible.isEmpty() && !visible.intersects(rect)) continue;
-        if (auto *memo = dynamic_cast<TfrxCustomMemoView *>(view))
-            memo->DrawOutput(canvas, scaleX, scaleY, left, top, output);
+        if (view->Kinds() & okMemo)
+            static_cast<TfrxCustomMemoView *>(view)->DrawOutput(canvas, scaleX, scaleY, left, top, output);
         else
             view->Draw(canvas, scaleX, scaleY, left, top);
     }
@@ -552,8 +595,22 @@ void TfrxPreviewPages::LoadFromStream(QIODevice *stream, bool allowPartialLoadin
 
     // Everything is read into a fresh store first; this one changes only when all went well.
     auto fresh = std::make_unique<Private>();
+    // With partial loading, a page that may be held as text is kept as its text as soon as it is
+    // read: the whole file as nodes at once would cost many times its size, and the memory a
+    // process once took is not given back.
+    TfrxXMLDocument::HeldChild keepAsText;
+    if (allowPartialLoading)
+        keepAsText = [&fresh](TfrxXMLItem &page, QStringView text) {
+            if (!page.Unloadable) return;
+            QByteArray packed = text.toUtf8();
+            packed.squeeze();
+            fresh->packed[&page] = std::move(packed);
+            page.Clear();
+            page.Loaded = false;
+            page.Offset = -1;
+        };
     try {
-        fresh->doc.LoadFromBytes(bytes);
+        fresh->doc.LoadFromBytes(bytes, QStringLiteral("previewpages"), keepAsText);
     } catch (const Erro &e) {
         throw Erro(damaged(e.mensagem()));
     }
@@ -631,8 +688,6 @@ void TfrxPreviewPages::LoadFromStream(QIODevice *stream, bool allowPartialLoadin
             fresh->pictures.push_back(image);
         }
     }
-    if (allowPartialLoading)
-        for (int i = 0; i < pages->Count(); ++i) fresh->pack(pages->Items(i));
 
     // From here on nothing can fail.
     Clear();

@@ -129,6 +129,7 @@ public:
 private:
     friend class TfrxPreviewPagesWriter;
     friend std::unique_ptr<TfrxReportPage> frxBuildPreparedPage(TfrxPreviewPages &pages, int index);
+    friend std::unique_ptr<TfrxReportPage> frxBuildPreparedPageByReading(TfrxPreviewPages &pages, int index);
     struct Private;
     std::unique_ptr<Private> d;
     TfrxReport *FReport;

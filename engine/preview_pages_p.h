@@ -19,6 +19,7 @@
 #include "engine/diff_text.h"
 #include "engine/page_cache.h"
 #include "engine/pages.h"
+#include "engine/plain_hash.h"
 #include "engine/stored_values.h"
 #include "engine/xml_tree.h"
 
@@ -54,21 +55,32 @@ struct TfrxPreviewPages::Private {
         std::vector<std::pair<QString, QString>> templateAttributes;
         // The clone's class, found once: every placed object of the alias is made by it.
         TfrxComponentMaker make = nullptr;
+        // Placed objects are copies of one object read from the template text, made when the
+        // alias is first placed; a class without a copier reads the text per object instead.
+        TfrxComponentCopier copy = nullptr;
+        mutable std::unique_ptr<TfrxComponent> prototype;
 
         static Source of(TfrxComponent *clone, int pageIndex) {
-            Source s{clone, pageIndex, frxDiffKindOf(clone), {}, frxComponentMaker(clone->ClassName())};
+            Source s{clone, pageIndex, frxDiffKindOf(clone), {}, frxComponentMaker(clone->ClassName()),
+                     frxComponentCopier(clone->ClassName()), nullptr};
             if (frxPrepared::hasTemplateText(s.kind)) s.templateAttributes = frxPrepared::readableAttributes(clone->PropertiesText());
             return s;
         }
-    };
-    // Rebuilding a page looks up the alias of every node on it. Aliases are a letter or two and
-    // a number, for which this plain hash costs a fraction of QHash's seeded one.
-    struct AliasHash {
-        using is_transparent = void;
-        size_t operator()(QStringView s) const noexcept {
-            size_t h = 14695981039346656037ull;
-            for (QChar c : s) h = (h ^ c.unicode()) * 1099511628211ull;
-            return h;
+
+        // An object of the alias under the parent, as its template text makes it.
+        TfrxComponent *Make(TfrxComponent *parent) const {
+            if (copy && !prototype && make) {
+                prototype.reset(make(nullptr));
+                ReadTemplate(prototype.get());
+            }
+            if (copy && prototype) return copy(*prototype, parent);
+            TfrxComponent *object = make ? make(parent) : nullptr;
+            if (object) ReadTemplate(object);
+            return object;
+        }
+
+        void ReadTemplate(TfrxComponent *object) const {
+            for (const auto &[property, value] : templateAttributes) object->ReadProperty(property, value);
         }
     };
     struct Cached {
@@ -79,11 +91,8 @@ struct TfrxPreviewPages::Private {
     TfrxXMLDocument doc;
     std::vector<std::unique_ptr<TfrxReportPage>> sourcePages;
     std::vector<QString> sourcePageText;
-    struct AliasEqual {
-        using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
-    };
-    std::unordered_map<QString, Source, AliasHash, AliasEqual> dictionary;
+    // Rebuilding a page looks up the alias of every node on it.
+    std::unordered_map<QString, Source, TfrxPlainHash, TfrxPlainEqual> dictionary;
     // Template objects of the running report, detached again by EndRun.
     std::vector<TfrxComponent *> attachedTemplates;
     std::unordered_map<const TfrxReportPage *, int> sourceIndexOf;
@@ -105,6 +114,8 @@ struct TfrxPreviewPages::Private {
     qint64 textSize = 0;
     int logicalCounter = 0;
     bool running = false;
+    // Rebuild every placed object by reading its template text (frxBuildPreparedPageByReading).
+    bool readTemplates = false;
     // Run state of the band engine (see TfrxPreviewPagesWriter).
     TfrxAddPageAction addPageAction = apAdd;
     int firstPage = 0;

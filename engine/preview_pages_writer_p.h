@@ -75,3 +75,8 @@ private:
     TfrxPreviewPages::Private *d() const { return FPages.d.get(); }
     TfrxPreviewPages &FPages;
 };
+
+// A prepared page rebuilt the long way, every placed object read from its template text and
+// then its difference text, as the store rebuilt pages before it copied one prototype per
+// alias: the reference the quicker road is held to. Null for an index out of range.
+std::unique_ptr<TfrxReportPage> frxBuildPreparedPageByReading(TfrxPreviewPages &pages, int index);

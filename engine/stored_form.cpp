@@ -28,7 +28,7 @@ QString frxFloatToStr(double v) {
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
-double frxStrToFloat(const QString &s) {
+double frxStrToFloat(QStringView s) {
     // Stored numbers are short ASCII texts; reading them without QString::toDouble's locale
     // machinery makes rebuilding prepared pages half again as fast. Anything else (other
     // blanks, a sign, non-ASCII) takes the general path below.
@@ -1096,6 +1096,36 @@ TfrxComponentMaker frxComponentMaker(const QString &className) {
     };
     for (const auto &[name, make] : classes)
         if (className.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return make;
+    return nullptr;
+}
+
+struct TfrxComponentCopying {
+    template <class C>
+    static TfrxComponent *copy(const TfrxComponent &prototype, TfrxComponent *AParent) {
+        auto *object = new C(static_cast<const C &>(prototype));
+        object->AttachCopy(AParent);
+        return object;
+    }
+};
+
+TfrxComponentCopier frxComponentCopier(const QString &className) {
+    // Only what prepared pages place: views and bands. A class holding state that cannot be
+    // copied has no copier and is read from its template text instead.
+    static const std::pair<const char *, TfrxComponentCopier> classes[] = {
+#define FRX_CLASS(c) {#c, std::is_copy_constructible_v<c> ? &TfrxComponentCopying::copy<c> : nullptr}
+        FRX_CLASS(TfrxMemoView), FRX_CLASS(TfrxSysMemoView), FRX_CLASS(TfrxLineView),
+        FRX_CLASS(TfrxShapeView), FRX_CLASS(TfrxPictureView),
+        FRX_CLASS(TfrxReportTitle), FRX_CLASS(TfrxReportSummary), FRX_CLASS(TfrxPageHeader),
+        FRX_CLASS(TfrxPageFooter), FRX_CLASS(TfrxHeader), FRX_CLASS(TfrxFooter),
+        FRX_CLASS(TfrxMasterData), FRX_CLASS(TfrxDetailData), FRX_CLASS(TfrxSubdetailData),
+        FRX_CLASS(TfrxDataBand4), FRX_CLASS(TfrxDataBand5), FRX_CLASS(TfrxDataBand6),
+        FRX_CLASS(TfrxGroupHeader), FRX_CLASS(TfrxGroupFooter), FRX_CLASS(TfrxChild),
+        FRX_CLASS(TfrxColumnHeader), FRX_CLASS(TfrxColumnFooter), FRX_CLASS(TfrxOverlay),
+        FRX_CLASS(TfrxNullBand),
+#undef FRX_CLASS
+    };
+    for (const auto &[name, copy] : classes)
+        if (className.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return copy;
     return nullptr;
 }
 

@@ -8,7 +8,7 @@
 #include <QVariant>
 
 QString frxFloatToStr(double v);
-double frxStrToFloat(const QString &s);
+double frxStrToFloat(QStringView s);
 bool frxStrToBool(const QString &s);
 qint64 frxStrToInt(const QString &s);
 TColor frxStrToColor(const QString &s);

@@ -27,6 +27,7 @@ class TfrxView : public TfrxReportComponent {
 public:
     using TfrxReportComponent::TfrxReportComponent;
     QString ClassName() const override { return QStringLiteral("TfrxView"); }
+    TfrxObjectKinds Kinds() const override { return okView; }
 
     // SetupDrawing, FillBackground, PaintFrame, in this order.
     void Draw(QPainter *Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
@@ -98,6 +99,7 @@ class TfrxCustomMemoView : public TfrxStretcheable {
 public:
     explicit TfrxCustomMemoView(TfrxComponent *AParent = nullptr);
     QString ClassName() const override { return QStringLiteral("TfrxCustomMemoView"); }
+    TfrxObjectKinds Kinds() const override { return okView | okMemo; }
 
     void Draw(QPainter *Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
     double CalcHeight() override;
@@ -215,6 +217,7 @@ class TfrxCustomLineView : public TfrxStretcheable {
 public:
     explicit TfrxCustomLineView(TfrxComponent *AParent = nullptr);
     QString ClassName() const override { return QStringLiteral("TfrxCustomLineView"); }
+    TfrxObjectKinds Kinds() const override { return okView | okLine; }
 
     // Only the frame side (or the diagonal) and the arrow heads. A straight line is drawn as one
     // side: vertical when it is not wider than high; the line itself keeps its bounds.
@@ -241,6 +244,7 @@ class TfrxShapeView : public TfrxView {
 public:
     explicit TfrxShapeView(TfrxComponent *AParent = nullptr);
     QString ClassName() const override { return QStringLiteral("TfrxShapeView"); }
+    TfrxObjectKinds Kinds() const override { return okView | okShape; }
 
     // The figure filled with Color and outlined with the frame pen, instead of background and sides.
     void Draw(QPainter *Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
@@ -256,6 +260,7 @@ class TfrxPictureView : public TfrxView {
 public:
     explicit TfrxPictureView(TfrxComponent *AParent = nullptr);
     QString ClassName() const override { return QStringLiteral("TfrxPictureView"); }
+    TfrxObjectKinds Kinds() const override { return okView | okPicture; }
 
     void Draw(QPainter *Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
 

@@ -85,24 +85,9 @@ QString frxXMLToStr(QStringView s) {
 
 std::vector<std::pair<QString, QString>> frxParseAttributes(QStringView t) {
     std::vector<std::pair<QString, QString>> out;
-    const qsizetype n = t.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && t[i].isSpace()) ++i;
-        qsizetype nameStart = i;
-        while (i < n && t[i] != u'=' && !t[i].isSpace()) ++i;
-        if (i >= n) break;
-        QStringView name = t.mid(nameStart, i - nameStart);
-        while (i < n && t[i].isSpace()) ++i;
-        if (i >= n || t[i] != u'=') break;
-        ++i;
-        while (i < n && t[i].isSpace()) ++i;
-        if (i >= n || t[i] != u'"') break;
-        qsizetype v = ++i;
-        while (i < n && t[i] != u'"') ++i;
-        out.emplace_back(name.toString(), frxXMLToStr(t.mid(v, i - v)));
-        ++i;
-    }
+    frxForEachAttribute(t, [&](QStringView name, QStringView value) {
+        out.emplace_back(name.toString(), frxXMLToStr(value));
+    });
     return out;
 }
 
@@ -264,7 +249,9 @@ namespace {
 
 class Parser {
 public:
-    explicit Parser(const QString &t) : s(t) {}
+    explicit Parser(const QString &t, const QString &heldParent = {},
+                    const TfrxXMLDocument::HeldChild *held = nullptr)
+        : s(t), heldParent(heldParent), held(held) {}
 
     std::unique_ptr<TfrxXMLItem> Document() {
         SkipBlanks();
@@ -307,6 +294,7 @@ private:
             return item;
         }
         ++i;
+        const bool holding = held && depth == 1 && item->Name.compare(heldParent, Qt::CaseInsensitive) == 0;
         for (;;) {
             qsizetype vs0 = i;
             while (i < s.size() && s[i] != u'<') ++i;
@@ -325,7 +313,10 @@ private:
                 SkipPast(u"-->");
                 continue;
             }
-            item->Append(Element(depth + 1));
+            const qsizetype start = i;
+            std::unique_ptr<TfrxXMLItem> child = Element(depth + 1);
+            if (holding) (*held)(*child, QStringView(s).mid(start, i - start));
+            item->Append(std::move(child));
         }
     }
 
@@ -343,15 +334,19 @@ private:
     }
 
     const QString &s;
+    const QString heldParent;
+    const TfrxXMLDocument::HeldChild *held;
     qsizetype i = 0;
 };
 
 }  // namespace
 
-void TfrxXMLDocument::LoadFromBytes(const QByteArray &bytes) {
+void TfrxXMLDocument::LoadFromBytes(const QByteArray &bytes) { LoadFromBytes(bytes, {}, {}); }
+
+void TfrxXMLDocument::LoadFromBytes(const QByteArray &bytes, const QString &parentName, const HeldChild &held) {
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    Parser p(text);
+    Parser p(text, parentName, held ? &held : nullptr);
     FRoot = p.Document();
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,29 @@ private:
 
 // Splits an attribute text into (name, unescaped value) pairs, in order.
 std::vector<std::pair<QString, QString>> frxParseAttributes(QStringView text);
+// The same walk without copies: `visit(name, value)` per attribute, the value still escaped
+// (views into the text, valid while it is).
+template <class Visit>
+void frxForEachAttribute(QStringView t, Visit &&visit) {
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && t[i].isSpace()) ++i;
+        const qsizetype nameStart = i;
+        while (i < n && t[i] != u'=' && !t[i].isSpace()) ++i;
+        if (i >= n) break;
+        const QStringView name = t.mid(nameStart, i - nameStart);
+        while (i < n && t[i].isSpace()) ++i;
+        if (i >= n || t[i] != u'=') break;
+        ++i;
+        while (i < n && t[i].isSpace()) ++i;
+        if (i >= n || t[i] != u'"') break;
+        const qsizetype v = ++i;
+        while (i < n && t[i] != u'"') ++i;
+        visit(name, t.mid(v, i - v));
+        ++i;
+    }
+}
 
 class TfrxXMLDocument {
 public:
@@ -81,6 +105,12 @@ public:
     void SaveToStream(QIODevice *stream) const;
     // Fails with an Erro naming the position when the text is not a node tree.
     void LoadFromBytes(const QByteArray &bytes);
+    // The same, calling `held(child, text)` for every child of the root's child named
+    // `parentName` (any case) as soon as that child is read, with the child's own text. The
+    // callback may empty the child: a long list of such children then never exists as nodes all
+    // at once (prepared pages keep most pages as their text).
+    using HeldChild = std::function<void(TfrxXMLItem &child, QStringView text)>;
+    void LoadFromBytes(const QByteArray &bytes, const QString &parentName, const HeldChild &held);
     void LoadFromStream(QIODevice *stream);
 
     // One node and its children as text, without the XML declaration.

@@ -355,6 +355,148 @@ TEST(PreparedPages, PackedPagesRebuildAsTheirNodesDo) {
     EXPECT_EQ(packed.Dump(), nodes.Dump());
 }
 
+// A page as its objects say it: class, place in the tree, alias, stored properties, the font
+// it ended up with (an inherited font is in no property text) and the absolute position.
+QStringList describe(const TfrxReportPage *page) {
+    QStringList out{page->PropertiesText()};
+    for (TfrxComponent *c : page->AllObjects()) {
+        const TfrxFont &font = c->Font();
+        out << QStringLiteral("%1 %2 under %3 alias %4 from %5 at %6,%7 font %8 %9 %10 %11 |%12")
+                   .arg(c->ClassName(), c->Name(), c->Parent()->Name(), c->Alias,
+                        c->OriginalComponent ? c->OriginalComponent->Name() : QStringLiteral("-"))
+                   .arg(c->AbsLeft())
+                   .arg(c->AbsTop())
+                   .arg(font.Name)
+                   .arg(font.Size)
+                   .arg(font.Color)
+                   .arg(font.Style)
+                   .arg(c->PropertiesText());
+    }
+    return out;
+}
+
+QImage drawn(TfrxReportPage *page) {
+    QImage image(1300, 920, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (TfrxComponent *c : page->AllObjects())
+        if (c->IsView()) static_cast<TfrxView *>(c)->Draw(&painter, 1, 1, 0, 0);
+    return image;
+}
+
+// Placed objects are copies of one prototype per alias; reading every template text again (the
+// road pages were rebuilt by before) must give the same pages: the listing's own kinds over
+// several pages (loaded and packed ones), and a page of the unusual views: a rotated memo with
+// its own font and shadow, a highlighted memo, a memo inheriting a font the band took only when
+// placed, shapes, pictures (one from the picture cache), lines with arrows, a child band.
+TEST(PreparedPages, CopiedPrototypesRebuildWhatReadingTheTemplatesDoes) {
+    static int argc = 1;
+    static char name[] = "preview_pages_test";
+    static char *argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
+
+    Fixture listing;
+    TfrxPreviewPages listingPages(&listing.report);
+    run(listing, listingPages, 4, 5);
+
+    Fixture f;
+    TfrxFont courier;
+    courier.Name = QStringLiteral("Courier New");
+    courier.Size = 12;
+    f.page->SetFont(courier);
+    auto *rotated = Fixture::memo(f.data, "Girado", 700, 2, 40, 60, QStringLiteral("VERTICAL"));
+    rotated->Rotation = 90;
+    TfrxFont bold;
+    bold.Style = fsBold | fsUnderline;
+    bold.Color = 0x00FF0000;
+    rotated->SetFont(bold);
+    rotated->Frame.Typ = ftLeft | ftBottom;
+    rotated->Frame.DropShadow = true;
+    rotated->Frame.LeftLine.Color = 0x000000FF;
+    auto *lit = Fixture::memo(f.data, "Destaque", 760, 2, 90, 20, QStringLiteral("[Page#] de [TotalPages#]"));
+    lit->Highlight.Active = true;
+    lit->Highlight.Color = 0x0000FF00;
+    lit->AutoWidth = true;
+    lit->VAlign = vaCenter;
+    auto *ellipse = new TfrxShapeView(f.data);
+    ellipse->SetName(QStringLiteral("Elipse"));
+    ellipse->SetBounds(860, 2, 30, 16);
+    ellipse->Shape = skEllipse;
+    ellipse->Color = 0x0000FFFF;
+    auto *rounded = new TfrxShapeView(f.data);
+    rounded->SetName(QStringLiteral("Arredondado"));
+    rounded->SetBounds(900, 2, 30, 16);
+    rounded->Shape = skRoundRectangle;
+    rounded->Curve = 3;
+    auto *arrow = new TfrxLineView(f.data);
+    arrow->SetName(QStringLiteral("Seta"));
+    arrow->SetBounds(940, 2, 40, 16);
+    arrow->Diagonal = true;
+    arrow->ArrowStart = arrow->ArrowEnd = arrow->ArrowSolid = true;
+    arrow->Frame.SetStyle(fsDash);
+    QImage square(8, 8, QImage::Format_RGB32);
+    square.fill(Qt::blue);
+    auto *picture = new TfrxPictureView(f.data);
+    picture->SetName(QStringLiteral("Figura"));
+    picture->SetBounds(990, 2, 16, 16);
+    picture->Picture = square;
+    auto *cached = new TfrxPictureView(f.data);
+    cached->SetName(QStringLiteral("FiguraGuardada"));
+    cached->SetBounds(1010, 2, 16, 16);
+    auto *child = new TfrxChild(f.page);
+    child->SetName(QStringLiteral("Filha"));
+    child->SetBounds(0, 300, listing::PrintableWidth, 20);
+    Fixture::memo(child, "NaFilha", 0, 0, 300, 18, QStringLiteral("filha"));
+    f.data->Child = child;
+
+    TfrxPreviewPages pages(&f.report);
+    TfrxPreviewPagesWriter fill(pages);
+    fill.BeginRun();
+    fill.AddSourcePage(f.page);
+    fill.BeginPass();
+    for (int p = 0; p < 3; ++p) {
+        fill.AddPage(f.page);
+        for (int r = 0; r < 3; ++r) {
+            f.data->SetTop(r * listing::RowHeight);
+            TfrxFont rowFont = courier;
+            rowFont.Size = 8 + r;
+            f.data->SetFont(rowFont);  // the band's own font, differing per row
+            f.product->SetParentFont(true);
+            f.product->SetText(QStringLiteral("ÁGUA \"%1\" & <%2>").arg(p).arg(r));
+            rotated->SetText(QStringLiteral("LINHA %1\r\nDOIS").arg(r));
+            rounded->Color = r == 1 ? clNone : 0x00C0C0C0;
+            cached->Picture = r == 2 ? square : QImage();
+            if (!cached->Picture.isNull()) fill.CachePicture(cached);
+            fill.AddObject(f.data);
+        }
+        child->SetTop(400);
+        fill.AddObject(child);
+    }
+    fill.EndRun();
+
+    const QByteArray file = saved(pages);
+    Fixture g;
+    TfrxPreviewPages packed(&g.report);
+    load(packed, file, true);
+
+    for (TfrxPreviewPages *store : {&listingPages, &pages, &packed}) {
+        for (int i = 0; i < store->Count(); ++i) {
+            SCOPED_TRACE(i);
+            store->ClearPageCache();
+            TfrxReportPage *copied = store->GetPage(i);
+            const std::unique_ptr<TfrxReportPage> read = frxBuildPreparedPageByReading(*store, i);
+            ASSERT_TRUE(copied && read);
+            EXPECT_EQ(describe(copied), describe(read.get()));
+            EXPECT_EQ(drawn(copied), drawn(read.get()));
+        }
+    }
+    // The unusual kinds really were on the pages compared.
+    const QString all = describe(packed.GetPage(2)).join('\n');
+    for (const char *what : {"Rotation=\"90\"", "Shape=\"2\"", "ArrowSolid=\"1\"", "Picture.PNG", "TfrxChild Filha",
+                             "font Courier New 10"})
+        EXPECT_TRUE(all.contains(QLatin1String(what))) << what;
+}
+
 TEST(PreparedPages, DamagedFileRaisesAndKeepsThePagesThere) {
     Fixture f;
     TfrxPreviewPages pages(&f.report);
