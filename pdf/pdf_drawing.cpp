@@ -83,7 +83,8 @@ void TfrxPDFExport::Private::Draw(TfrxView *view)
 {
     if (!view->URL.isEmpty())
         WriteLink(view);
-    if (auto *memo = dynamic_cast<TfrxCustomMemoView *>(view);
+    const TfrxObjectKinds kinds = view->Kinds();
+    if (auto *memo = kinds & okMemo ? static_cast<TfrxCustomMemoView *>(view) : nullptr;
         memo && (memo->BrushStyle == bsSolid || memo->BrushStyle == bsClear)) {
         bool html = false;
         if (memo->AllowHTMLTags && q->HTMLTags)
@@ -97,12 +98,12 @@ void TfrxPDFExport::Private::Draw(TfrxView *view)
             return;
         }
     }
-    if (auto *line = dynamic_cast<TfrxCustomLineView *>(view)) {
-        DrawLine(line);
+    if (kinds & okLine) {
+        DrawLine(static_cast<TfrxCustomLineView *>(view));
         return;
     }
-    if (auto *shape = dynamic_cast<TfrxShapeView *>(view)) {
-        DrawShape(shape);
+    if (kinds & okShape) {
+        DrawShape(static_cast<TfrxShapeView *>(view));
         return;
     }
     if (view->Width() > 0 && view->Height() > 0) {

@@ -19,7 +19,7 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,14 +27,23 @@
 
 namespace {
 
-QByteArray deflate(const std::string &data)
+// Streams as zlib streams at the fastest level. One compressor serves the whole process: its
+// state is allocated once instead of once per page, and its output is a zlib stream like
+// compress2's at level 1.
+QByteArray deflate(const char *data, std::size_t size)
 {
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-                  reinterpret_cast<const Bytef *>(data.data()), uLong(data.size()), 1) != Z_OK)
+    struct Compressor {
+        libdeflate_compressor *c = libdeflate_alloc_compressor(1);
+        ~Compressor() { libdeflate_free_compressor(c); }
+    };
+    static thread_local Compressor compressor;
+    if (!compressor.c)
         throw Erro(QStringLiteral("Falha ao compactar os dados do PDF."));
-    out.truncate(qsizetype(size));
+    QByteArray out(qsizetype(libdeflate_zlib_compress_bound(compressor.c, size)), Qt::Uninitialized);
+    const std::size_t written = libdeflate_zlib_compress(compressor.c, data, size, out.data(), std::size_t(out.size()));
+    if (written == 0)
+        throw Erro(QStringLiteral("Falha ao compactar os dados do PDF."));
+    out.truncate(qsizetype(written));
     return out;
 }
 
@@ -252,8 +261,10 @@ void TfrxPDFExport::ExportView(TfrxComponent *component)
 {
     if (!d->inPage || d->skipPage)
         return;
-    auto *view = dynamic_cast<TfrxView *>(component);
-    if (!view || (!view->Printable && !ExportNotPrintable))
+    if (!component || !component->IsView())
+        return;
+    auto *view = static_cast<TfrxView *>(component);
+    if (!view->Printable && !ExportNotPrintable)
         return;
     try {
         d->Draw(view);
@@ -281,7 +292,7 @@ void TfrxPDFExport::EndPage(TfrxReportPage *, int)
         std::string s;
         QByteArray data;
         if (Compressed) {
-            data = d->Encrypt(contents, deflate(d->content));
+            data = d->Encrypt(contents, deflate(d->content.data(), d->content.size()));
             s = "<< /Filter /FlateDecode /Length ";
             pdf::inteiro(s, data.size());
             s += " /Length1 ";
@@ -296,8 +307,8 @@ void TfrxPDFExport::EndPage(TfrxReportPage *, int)
         out.Write(s);
         out.Write(data);
         out.Write(Compressed ? "\r\nendstream\r\nendobj\r\n" : "endstream\r\nendobj\r\n");
+        // The buffer keeps its room for the next page: pages of a report are alike in size.
         d->content.clear();
-        d->content.shrink_to_fit();
 
         for (const auto &font : d->fonts)
             if (!font->Reserved) {
@@ -389,7 +400,7 @@ void TfrxPDFExport::EndExport()
         std::string head;
         QByteArray data;
         if (Compressed) {
-            data = d->Encrypt(object, deflate(bytes.toStdString()));
+            data = d->Encrypt(object, deflate(bytes.constData(), std::size_t(bytes.size())));
             head = "<< /Length ";
             pdf::inteiro(head, data.size());
             head += "  /Filter /FlateDecode /Length1 ";

@@ -35,9 +35,9 @@ const std::string &TfrxPDFFont::GlyphCodes(const QString &line, bool rtl)
     FCodes.clear();
     if (line.isEmpty())
         return FCodes;
-    QHash<QString, std::string> &cache = FShaped[rtl ? 1 : 0];
-    if (const auto it = cache.constFind(line); it != cache.constEnd())
-        return it.value();
+    auto &cache = FShaped[rtl ? 1 : 0];
+    if (const auto it = cache.find(QStringView(line)); it != cache.end())
+        return it->second;
 
     const std::vector<fontes::GlifoMoldado> glyphs = FFace->moldar(line, rtl);
     const int upem = FFace->unidadesPorEm();
@@ -61,7 +61,7 @@ const std::string &TfrxPDFFont::GlyphCodes(const QString &line, bool rtl)
     }
     if (cache.size() >= kMaxShapedLines)
         cache.clear();
-    return cache.insert(line, FCodes).value();
+    return cache.insert_or_assign(line, FCodes).first->second;
 }
 
 QByteArray TfrxPDFFont::PdfName() const

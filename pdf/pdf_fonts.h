@@ -3,14 +3,15 @@
 // order of first use with their widths (thousandths of an em) and the characters they stand for,
 // and the objects each record becomes at the end of the export.
 #include "engine/font.h"
+#include "engine/plain_hash.h"
 
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace fontes { class FaceFonte; }
@@ -51,7 +52,7 @@ private:
     // Position of each glyph index in Glyphs, or −1; sized to the face's glyph count on demand.
     std::vector<int> FPosition;
     // Lines already shaped, with their glyph codes: a listing repeats most of its texts.
-    QHash<QString, std::string> FShaped[2];
+    std::unordered_map<QString, std::string, TfrxPlainHash, TfrxPlainEqual> FShaped[2];
     std::string FCodes;
 };
 
