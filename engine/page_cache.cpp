@@ -6,6 +6,8 @@
 
 #include "platform/erro/Erro.h"
 
+#include <libdeflate.h>
+
 namespace {
 
 // Each record is its length (4 bytes, big-endian) followed by the text, so a read can tell a
@@ -71,3 +73,34 @@ bool TfrxFileCache::HasFile() const { return FFile != nullptr; }
 QString TfrxFileCache::FileName() const { return FFile ? FFile->fileName() : QString(); }
 
 qint64 TfrxFileCache::Size() const { return FFile ? FFile->size() : 0; }
+
+TfrxPackedText::TfrxPackedText(QByteArrayView text) : FSize(text.size()) {
+    // One compressor and decompressor per thread, made once: pages are packed by the thousand.
+    struct Compressor {
+        libdeflate_compressor *c = libdeflate_alloc_compressor(1);
+        ~Compressor() { libdeflate_free_compressor(c); }
+    };
+    static thread_local Compressor compressor;
+    if (!compressor.c) throw Erro(QStringLiteral("Falha ao compactar uma página do relatório."));
+    FDeflated.resize(qsizetype(libdeflate_deflate_compress_bound(compressor.c, std::size_t(text.size()))));
+    const std::size_t n = libdeflate_deflate_compress(compressor.c, text.data(), std::size_t(text.size()),
+                                                      FDeflated.data(), std::size_t(FDeflated.size()));
+    if (n == 0 && !text.isEmpty()) throw Erro(QStringLiteral("Falha ao compactar uma página do relatório."));
+    FDeflated.truncate(qsizetype(n));
+    FDeflated.squeeze();
+}
+
+QByteArray TfrxPackedText::Text() const {
+    struct Decompressor {
+        libdeflate_decompressor *d = libdeflate_alloc_decompressor();
+        ~Decompressor() { libdeflate_free_decompressor(d); }
+    };
+    static thread_local Decompressor decompressor;
+    QByteArray text(FSize, Qt::Uninitialized);
+    if (FSize == 0) return text;
+    if (!decompressor.d ||
+        libdeflate_deflate_decompress(decompressor.d, FDeflated.constData(), std::size_t(FDeflated.size()),
+                                      text.data(), std::size_t(FSize), nullptr) != LIBDEFLATE_SUCCESS)
+        throw Erro(QStringLiteral("Falha ao descompactar uma página do relatório."));
+    return text;
+}

@@ -4,6 +4,7 @@
 // stay in memory is appended here and read back by its offset when the page is needed again.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 
@@ -32,4 +33,19 @@ public:
 private:
     QString FTempDir;
     std::unique_ptr<QTemporaryFile> FFile;
+};
+
+// A page held in memory as its text, deflated: the pages of a long report are read back one at a
+// time, and unpacking one costs a small part of rebuilding it, while the text itself is several
+// times its deflated size.
+class TfrxPackedText {
+public:
+    TfrxPackedText() = default;
+    explicit TfrxPackedText(QByteArrayView text);
+    // The text as it was handed over.
+    QByteArray Text() const;
+
+private:
+    QByteArray FDeflated;
+    qsizetype FSize = 0;
 };

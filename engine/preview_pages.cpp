@@ -602,9 +602,7 @@ void TfrxPreviewPages::LoadFromStream(QIODevice *stream, bool allowPartialLoadin
     if (allowPartialLoading)
         keepAsText = [&fresh](TfrxXMLItem &page, QStringView text) {
             if (!page.Unloadable) return;
-            QByteArray packed = text.toUtf8();
-            packed.squeeze();
-            fresh->packed[&page] = std::move(packed);
+            fresh->packed.insert_or_assign(&page, TfrxPackedText(text.toUtf8()));
             page.Clear();
             page.Loaded = false;
             page.Offset = -1;
@@ -765,4 +763,9 @@ QString TfrxPreviewPages::Dump() {
         dump(d->readablePage(i, holder), 0);
     }
     return out;
+}
+
+QString TfrxPreviewPages::StoredText(int index) {
+    if (index < 0 || index >= Count()) return {};
+    return QString::fromUtf8(d->nodeBytes(d->pagesItem()->Items(index)));
 }

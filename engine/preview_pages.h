@@ -121,6 +121,10 @@ public:
     // One line per node of the page tree, indented by depth: "name attributes". Stable text
     // for comparing prepared pages.
     QString Dump();
+    // The page's nodes as the file stores them (names and attribute texts, values escaped),
+    // read without building the page or its nodes: for scans of every page that must stay as
+    // cheap as the store. Empty for an index out of range.
+    QString StoredText(int index);
 
     // Installed by the printing layer; without it Print raises "Nenhuma impressora instalada no
     // sistema".

@@ -102,7 +102,7 @@ struct TfrxPreviewPages::Private {
     TfrxFileCache fileCache;
     // Finished pages from the third on are held as their node text rather than as nodes: a
     // node costs several times its text, and such pages are only read back when shown.
-    std::unordered_map<const TfrxXMLItem *, QByteArray> packed;
+    std::unordered_map<const TfrxXMLItem *, TfrxPackedText> packed;
 
     std::vector<QImage> pictures;
     QHash<QByteArray, int> pictureIndex;
@@ -163,7 +163,7 @@ struct TfrxPreviewPages::Private {
         if (node->Loaded) return TfrxXMLDocument::ItemToText(*node, false).toUtf8();
         if (node->Offset >= 0) return fileCache.Read(node->Offset);
         auto it = packed.find(node);
-        return it == packed.end() ? QByteArray() : it->second;
+        return it == packed.end() ? QByteArray() : it->second.Text();
     }
 
     static std::unique_ptr<TfrxXMLItem> parseNode(const QByteArray &bytes) {
@@ -187,11 +187,7 @@ struct TfrxPreviewPages::Private {
 
     void pack(TfrxXMLItem *node) {
         if (!node->Loaded || !node->Unloadable) return;
-        QByteArray bytes = TfrxXMLDocument::ItemToText(*node, false).toUtf8();
-        // The conversion reserves room for the worst case, three bytes a character; a page kept
-        // for the rest of the run must not hold on to that.
-        bytes.squeeze();
-        packed[node] = std::move(bytes);
+        packed.insert_or_assign(node, TfrxPackedText(TfrxXMLDocument::ItemToText(*node, false).toUtf8()));
         node->Clear();
         node->Loaded = false;
         node->Offset = -1;

@@ -139,39 +139,23 @@ std::vector<bool> frxPagesThatMayContain(TfrxPreviewPages &pages, const QString 
     for (QChar c : needle)
         if (escaped.contains(c))
             return result;
-    // One line per node; a line without indentation starts a page.
-    const QString dump = pages.Dump();
+    // Each page's stored text holds every node's name and attribute text as Dump shows them, so
+    // a page whose text lacks the needle cannot show it; read page by page, a search of a long
+    // report keeps the memory of one page.
     const QString marker = QStringLiteral("[TotalPages#]");
     const QString total = QString::number(count);
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    int page = -1;
-    qsizetype start = 0;
-    auto finish = [&](qsizetype end) {
-        if (page < 0 || page >= count)
-            return;
-        QStringView text = QStringView(dump).mid(start, end - start);
+    for (int page = 0; page < count; ++page) {
+        QString text = pages.StoredText(page);
         if (text.contains(needle, cs))
-            return;
+            continue;
         // The count is put in when the page is drawn.
         if (text.contains(marker, Qt::CaseInsensitive)) {
-            QString drawn = text.toString();
-            drawn.replace(marker, total, Qt::CaseInsensitive);
-            if (drawn.contains(needle, cs))
-                return;
+            text.replace(marker, total, Qt::CaseInsensitive);
+            if (text.contains(needle, cs))
+                continue;
         }
         result[std::size_t(page)] = false;
-    };
-    for (qsizetype at = 0; at < dump.size();) {
-        qsizetype end = dump.indexOf(QLatin1Char('\n'), at);
-        if (end < 0)
-            end = dump.size();
-        if (at < dump.size() && dump.at(at) != QLatin1Char(' ')) {
-            finish(at);
-            ++page;
-            start = at;
-        }
-        at = end + 1;
     }
-    finish(dump.size());
     return result;
 }

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "listing_geometry.h"
 
 #include "engine/bands.h"
@@ -520,17 +523,23 @@ TEST(PreparedPages, DamagedFileRaisesAndKeepsThePagesThere) {
         {"alias without object", wrongAlias, "Nothing"},
         {"page without source", wrongSource, "página 1"},
     };
-    for (const auto &c : cases) {
-        try {
-            load(pages, c.bytes);
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const Erro &e) {
-            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.message))) << c.what << ": "
-                                                                             << e.what();
+    // Read whole or, as a file is opened, keeping pages as text while reading: the same error,
+    // down to the position of a fault in the text.
+    std::map<std::string, QString> messages;
+    for (bool partial : {false, true})
+        for (const auto &c : cases) {
+            try {
+                load(pages, c.bytes, partial);
+                ADD_FAILURE() << c.what << ": no error";
+            } catch (const Erro &e) {
+                EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.message))) << c.what << ": "
+                                                                                 << e.what();
+                auto [known, added] = messages.emplace(c.what, e.mensagem());
+                if (!added) EXPECT_EQ(e.mensagem(), known->second) << c.what;
+            }
+            EXPECT_EQ(pages.Count(), 3) << c.what;
+            EXPECT_EQ(pages.Dump(), before) << c.what;
         }
-        EXPECT_EQ(pages.Count(), 3) << c.what;
-        EXPECT_EQ(pages.Dump(), before) << c.what;
-    }
 }
 
 TEST(PreparedPages, SaveToFileReplacesOnlyWithAWholeFile) {
