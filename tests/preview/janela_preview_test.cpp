@@ -609,3 +609,51 @@ TEST_F(JanelaPreview, BuiltInsideTheWindowCloseRefusedEscCancelsAndKeepsThePages
 }
 
 }  // namespace
+
+// The search's first pass reads each page's stored text to rule pages out. Over a report of
+// five pages, as prepared and as opened from its file (its pages then held as packed text): a
+// page with a drawn line holding the text is never ruled out, a text no page shows rules every
+// page out, and both stores give the same answer.
+TEST(PreviewSearch, PagesRuledOutDoNotHoldTheText)
+{
+    aplicacaoDeTeste();
+    RelatorioDeTeste rel(75);
+    ASSERT_TRUE(rel.preparar());
+    TfrxPreviewPages &preparadas = rel.paginas();
+    ASSERT_GE(preparadas.Count(), 5);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("busca.fp3");
+    preparadas.SaveToFile(arquivo);
+    TfrxReport outro;
+    TfrxPreviewPages abertas(&outro);
+    ASSERT_TRUE(abertas.LoadFromFile(arquivo));
+
+    const struct {
+        const char *texto;
+        bool caixa;
+        bool algumaPagina;
+    } casos[] = {
+        {"PRODUTO 7", true, true},
+        {"produto 7", false, true},
+        {"produto 7", true, false},
+        {"QUANTIDADE DE", true, true},
+        {"/5", true, true},  // only once the page-count marker is replaced
+        {"texto que nenhuma página mostra", false, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto);
+        const QString texto = QString::fromUtf8(c.texto);
+        const std::vector<bool> candidatas = frxPagesThatMayContain(preparadas, texto, c.caixa);
+        EXPECT_EQ(frxPagesThatMayContain(abertas, texto, c.caixa), candidatas);
+        bool achou = false;
+        for (int i = 0; i < preparadas.Count(); ++i) {
+            const bool temLinha = !frxFindTextRecords(preparadas, i, texto, c.caixa).empty();
+            achou = achou || temLinha;
+            if (temLinha)
+                EXPECT_TRUE(candidatas[std::size_t(i)]) << "página " << i + 1;
+            if (!c.algumaPagina)
+                EXPECT_FALSE(candidatas[std::size_t(i)]) << "página " << i + 1;
+        }
+        EXPECT_EQ(achou, c.algumaPagina);
+    }
+}
