@@ -135,10 +135,15 @@ int main(int argc, char **argv)
 
     TfrxReport report;
     TfrxPreviewPages pages(&report);
+    // What loading adds to the process: the resident set before and after, beside the file.
+    const long rssVazio = statusKiB("VmRSS:");
+    const double cargaT0 = segundosCpu();
     if (args[0] == QLatin1String("--sintetica"))
         montarSintetica(report, pages, args.value(1).toInt());
     else if (!pages.LoadFromFile(args[0], true))
         return 1;
+    const double cargaCpu = segundosCpu() - cargaT0;
+    const long rssCarregado = statusKiB("VmRSS:");
     const int total = pages.Count();
 
     // Rebuilding alone: what every reader of the pages pays, export or not.
@@ -184,6 +189,11 @@ int main(int argc, char **argv)
     std::printf("reconstrucao_paginas_por_s %.0f\n", total / r);
     std::printf("so_pdf_paginas_por_s %.0f\n", total / std::max(1e-9, c - r));
     std::printf("bytes_por_pagina %.0f\n", double(bytes) / total);
+    std::printf("carga_cpu_s %.3f\n", cargaCpu);
+    if (args[0] != QLatin1String("--sintetica"))
+        std::printf("arquivo_mib %.1f\n", QFileInfo(args[0]).size() / 1048576.0);
+    std::printf("rss_sem_paginas_mib %.1f\n", rssVazio / 1024.0);
+    std::printf("rss_carregado_mib %.1f\n", rssCarregado / 1024.0);
     std::printf("rss_antes_da_exportacao_mib %.1f\n", rssAntes / 1024.0);
     std::printf("rss_depois_da_exportacao_mib %.1f\n", rssDepois / 1024.0);
     std::printf("pico_rss_mib %.1f\n", picoDurante / 1024.0);
