@@ -15,6 +15,7 @@
 #include "engine/preview_pages_writer_p.h"
 #include "engine/report.h"
 #include "engine/views.h"
+#include "preview/page_text.h"
 #include "report/exportar_pdf.h"
 #include "bench/medidas.h"
 
@@ -158,6 +159,18 @@ int main(int argc, char **argv)
         reconstruir.push_back(segundosCpu() - t0);
     }
 
+    // A search for a text no page shows: what the preview's search costs before it builds any
+    // page (every page ruled out by its stored text).
+    std::vector<double> busca;
+    for (int v = 0; v < vezes; ++v) {
+        const double t0 = segundosCpu();
+        const std::vector<bool> candidatas =
+            frxPagesThatMayContain(pages, QStringLiteral("texto que nenhuma página mostra"), false);
+        busca.push_back(segundosCpu() - t0);
+        if (std::count(candidatas.begin(), candidatas.end(), true) != 0)
+            std::fprintf(stderr, "a busca deixou páginas candidatas\n");
+    }
+
     // Every page node is in memory from here on (a partly loaded file reads them on first use),
     // so what the export adds is measured from this point.
     const long rssAntes = statusKiB("VmRSS:");
@@ -190,6 +203,7 @@ int main(int argc, char **argv)
     std::printf("so_pdf_paginas_por_s %.0f\n", total / std::max(1e-9, c - r));
     std::printf("bytes_por_pagina %.0f\n", double(bytes) / total);
     std::printf("carga_cpu_s %.3f\n", cargaCpu);
+    std::printf("busca_sem_resultado_cpu_s %.3f\n", mediana(busca));
     if (args[0] != QLatin1String("--sintetica"))
         std::printf("arquivo_mib %.1f\n", QFileInfo(args[0]).size() / 1048576.0);
     std::printf("rss_sem_paginas_mib %.1f\n", rssVazio / 1024.0);
