@@ -1077,10 +1077,37 @@ void TfrxReport::ReadNode(const TfrxXMLItem &Item) {
 
 // ---- class factory ---------------------------------------------------------------------
 
-TfrxComponentMaker frxComponentMaker(const QString &className) {
-    using Maker = TfrxComponentMaker;
-    static const std::pair<const char *, Maker> classes[] = {
-#define FRX_CLASS(c) {#c, [](TfrxComponent *p) -> TfrxComponent * { return new c(p); }}
+struct TfrxComponentCopying {
+    template <class C>
+    static TfrxComponent *copy(const TfrxComponent &prototype, TfrxComponent *AParent) {
+        auto *object = new C(static_cast<const C &>(prototype));
+        object->AttachCopy(AParent);
+        return object;
+    }
+};
+
+namespace {
+
+struct ComponentClass {
+    const char *name;
+    TfrxComponentMaker make;
+    TfrxComponentCopier copy;
+};
+
+// Only what prepared pages place, views and bands, is copied; a class holding state that cannot
+// be copied has no copier and is read from its template text instead.
+template <class C>
+constexpr TfrxComponentCopier copierOf() {
+    if constexpr ((std::is_base_of_v<TfrxView, C> || std::is_base_of_v<TfrxBand, C>) &&
+                  std::is_copy_constructible_v<C>)
+        return &TfrxComponentCopying::copy<C>;
+    else
+        return nullptr;
+}
+
+const ComponentClass *componentClass(const QString &className) {
+    static const ComponentClass classes[] = {
+#define FRX_CLASS(c) {#c, [](TfrxComponent *p) -> TfrxComponent * { return new c(p); }, copierOf<c>()}
         FRX_CLASS(TfrxMemoView), FRX_CLASS(TfrxSysMemoView), FRX_CLASS(TfrxLineView),
         FRX_CLASS(TfrxShapeView), FRX_CLASS(TfrxPictureView), FRX_CLASS(TfrxSubreport),
         FRX_CLASS(TfrxReportTitle), FRX_CLASS(TfrxReportSummary), FRX_CLASS(TfrxPageHeader),
@@ -1094,39 +1121,21 @@ TfrxComponentMaker frxComponentMaker(const QString &className) {
         FRX_CLASS(TfrxDBDataset),
 #undef FRX_CLASS
     };
-    for (const auto &[name, make] : classes)
-        if (className.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return make;
+    for (const ComponentClass &c : classes)
+        if (className.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) return &c;
     return nullptr;
 }
 
-struct TfrxComponentCopying {
-    template <class C>
-    static TfrxComponent *copy(const TfrxComponent &prototype, TfrxComponent *AParent) {
-        auto *object = new C(static_cast<const C &>(prototype));
-        object->AttachCopy(AParent);
-        return object;
-    }
-};
+}  // namespace
+
+TfrxComponentMaker frxComponentMaker(const QString &className) {
+    const ComponentClass *c = componentClass(className);
+    return c ? c->make : nullptr;
+}
 
 TfrxComponentCopier frxComponentCopier(const QString &className) {
-    // Only what prepared pages place: views and bands. A class holding state that cannot be
-    // copied has no copier and is read from its template text instead.
-    static const std::pair<const char *, TfrxComponentCopier> classes[] = {
-#define FRX_CLASS(c) {#c, std::is_copy_constructible_v<c> ? &TfrxComponentCopying::copy<c> : nullptr}
-        FRX_CLASS(TfrxMemoView), FRX_CLASS(TfrxSysMemoView), FRX_CLASS(TfrxLineView),
-        FRX_CLASS(TfrxShapeView), FRX_CLASS(TfrxPictureView),
-        FRX_CLASS(TfrxReportTitle), FRX_CLASS(TfrxReportSummary), FRX_CLASS(TfrxPageHeader),
-        FRX_CLASS(TfrxPageFooter), FRX_CLASS(TfrxHeader), FRX_CLASS(TfrxFooter),
-        FRX_CLASS(TfrxMasterData), FRX_CLASS(TfrxDetailData), FRX_CLASS(TfrxSubdetailData),
-        FRX_CLASS(TfrxDataBand4), FRX_CLASS(TfrxDataBand5), FRX_CLASS(TfrxDataBand6),
-        FRX_CLASS(TfrxGroupHeader), FRX_CLASS(TfrxGroupFooter), FRX_CLASS(TfrxChild),
-        FRX_CLASS(TfrxColumnHeader), FRX_CLASS(TfrxColumnFooter), FRX_CLASS(TfrxOverlay),
-        FRX_CLASS(TfrxNullBand),
-#undef FRX_CLASS
-    };
-    for (const auto &[name, copy] : classes)
-        if (className.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return copy;
-    return nullptr;
+    const ComponentClass *c = componentClass(className);
+    return c ? c->copy : nullptr;
 }
 
 TfrxComponent *frxCreateComponent(const QString &className, TfrxComponent *AParent) {
