@@ -535,7 +535,9 @@ TEST(PreparedPages, DamagedFileRaisesAndKeepsThePagesThere) {
                 EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.message))) << c.what << ": "
                                                                                  << e.what();
                 auto [known, added] = messages.emplace(c.what, e.mensagem());
-                if (!added) EXPECT_EQ(e.mensagem(), known->second) << c.what;
+                if (!added) {
+                    EXPECT_EQ(e.mensagem(), known->second) << c.what;
+                }
             }
             EXPECT_EQ(pages.Count(), 3) << c.what;
             EXPECT_EQ(pages.Dump(), before) << c.what;

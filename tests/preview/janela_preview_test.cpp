@@ -649,10 +649,12 @@ TEST(PreviewSearch, PagesRuledOutDoNotHoldTheText)
         for (int i = 0; i < preparadas.Count(); ++i) {
             const bool temLinha = !frxFindTextRecords(preparadas, i, texto, c.caixa).empty();
             achou = achou || temLinha;
-            if (temLinha)
+            if (temLinha) {
                 EXPECT_TRUE(candidatas[std::size_t(i)]) << "página " << i + 1;
-            if (!c.algumaPagina)
+            }
+            if (!c.algumaPagina) {
                 EXPECT_FALSE(candidatas[std::size_t(i)]) << "página " << i + 1;
+            }
         }
         EXPECT_EQ(achou, c.algumaPagina);
     }
