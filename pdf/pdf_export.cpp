@@ -58,7 +58,7 @@ QByteArray newDocumentId()
 
 QByteArray frxPDFDeflate(const std::string &data)
 {
-    return deflate(data);
+    return deflate(data.data(), data.size());
 }
 
 void TfrxPDFOutput::Flush()
