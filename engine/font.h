@@ -14,7 +14,7 @@ struct TfrxFont {
 
     // Negative: character height without internal leading, in 96-dpi pixels.
     int Height() const { return -roundHalfAway(Size * 96.0 / 72.0); }
-    void SetHeight(int height) { Size = roundHalfAway(-height * 72.0 / 96.0); }
+    void SetHeight(int height) { Size = roundHalfAway(-(height * 72.0 / 96.0)); }
 
     bool operator==(const TfrxFont &) const = default;
 };

@@ -13,6 +13,7 @@
 #include "engine/report.h"
 #include "engine/resources.h"
 #include "engine/scope_guard.h"
+#include "engine/stored_limits_p.h"
 #include "engine/views.h"
 #include "platform/erro/Erro.h"
 #include "platform/arquivos/caminho_local.h"
@@ -598,15 +599,19 @@ void TfrxPreviewPages::LoadFromStream(QIODevice *stream, bool allowPartialLoadin
     // With partial loading, a page that may be held as text is kept as its text as soon as it is
     // read: the whole file as nodes at once would cost many times its size, and the memory a
     // process once took is not given back.
-    TfrxXMLDocument::HeldChild keepAsText;
-    if (allowPartialLoading)
-        keepAsText = [&fresh](TfrxXMLItem &page, QStringView text) {
-            if (!page.Unloadable) return;
-            fresh->packed.insert_or_assign(&page, TfrxPackedText(text.toUtf8()));
-            page.Clear();
-            page.Loaded = false;
-            page.Offset = -1;
-        };
+    // Every page is checked as it is read: one kept as text is never seen as nodes again until
+    // it is drawn, and its numbers must be refused before that.
+    int pageNumber = 0;
+    TfrxXMLDocument::HeldChild keepAsText = [&fresh, &pageNumber, allowPartialLoading](TfrxXMLItem &page,
+                                                                                       QStringView text) {
+        if (const QString problem = frxStoredPageNumberProblem(page, ++pageNumber); !problem.isEmpty())
+            throw Erro(problem);
+        if (!allowPartialLoading || !page.Unloadable) return;
+        fresh->packed.insert_or_assign(&page, TfrxPackedText(text.toUtf8()));
+        page.Clear();
+        page.Loaded = false;
+        page.Offset = -1;
+    };
     try {
         fresh->doc.LoadFromBytes(bytes, QStringLiteral("previewpages"), keepAsText);
     } catch (const Erro &e) {
@@ -615,6 +620,8 @@ void TfrxPreviewPages::LoadFromStream(QIODevice *stream, bool allowPartialLoadin
     TfrxXMLItem *root = fresh->root();
     if (root->Name.compare(QLatin1String("preparedreport"), Qt::CaseInsensitive) != 0)
         throw Erro(damaged(QStringLiteral("falta o elemento \"preparedreport\"")));
+    if (const QString problem = frxStoredNumberProblem(*root); !problem.isEmpty())
+        throw Erro(damaged(problem));
 
     auto take = [&](const char *name) -> std::unique_ptr<TfrxXMLItem> {
         const int i = root->Find(QString::fromLatin1(name));

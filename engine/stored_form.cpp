@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <type_traits>
 
 // ---- value encodings -------------------------------------------------------------------
@@ -59,7 +60,8 @@ double frxStrToFloat(QStringView s) {
     }
     bool ok = false;
     double v = t.toDouble(&ok);
-    return ok ? v : 0;
+    // "nan" and "inf" read as numbers; nothing downstream can do anything sound with them.
+    return ok && std::isfinite(v) ? v : 0;
 }
 
 bool frxStrToBool(const QString &s) {
@@ -73,7 +75,12 @@ qint64 frxStrToInt(const QString &s) {
     qint64 v = t.toLongLong(&ok);
     if (ok) return v;
     if (t.startsWith(u'$')) return t.mid(1).toLongLong(&ok, 16);
-    return static_cast<qint64>(frxStrToFloat(t));
+    // A number with a fraction or an exponent: cut towards zero, saturating at the ends of the
+    // range (converting a double beyond it would be undefined).
+    const double f = frxStrToFloat(t);
+    if (f >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
+    if (f <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(f);
 }
 
 TColor frxStrToColor(const QString &s) {

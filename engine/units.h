@@ -26,10 +26,17 @@ inline constexpr TColor clGradientActiveCaption = clSystemColor | 27;
 
 inline bool IsSystemColor(TColor c) { return (c & 0xFF000000u) == clSystemColor; }
 
+// A value beyond int saturates and NaN gives 0, so that a damaged stored number reaching a
+// device pixel is a wrong pixel, never undefined behaviour.
+inline int frxSaturatedInt(double rounded) {
+    if (rounded >= 2147483647.0) return 2147483647;
+    if (rounded <= -2147483648.0) return -2147483647 - 1;
+    return rounded == rounded ? static_cast<int>(rounded) : 0;
+}
 // Device pixels: nearest integer, ties to even (the platform's Round).
-inline int nint(double v) { return static_cast<int>(std::nearbyint(v)); }
+inline int nint(double v) { return frxSaturatedInt(std::nearbyint(v)); }
 // Half away from zero, where a rule asks for it (font sizes from heights).
-inline int roundHalfAway(double v) { return static_cast<int>(std::round(v)); }
+inline int roundHalfAway(double v) { return frxSaturatedInt(std::round(v)); }
 
 inline constexpr int DEFAULT_CHARSET = 1;
 

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -202,8 +203,9 @@ void TfrxPDFExport::Private::DrawMemo(TfrxCustomMemoView *memo)
 
     DrawFrame(memo, L, T, W, H);
 
-    if (memo->Underlines && lh > 0) {
-        const int count = int(H / lh);
+    // Below a pixel a line height is no text; it would only multiply the rules.
+    if (memo->Underlines && lh >= 1) {
+        const int count = nint(std::floor(H / lh));
         for (int i = 1; i <= count; ++i) {
             s += Col(frame.Color());
             s += " RG\r\n";
@@ -449,12 +451,23 @@ void TfrxPDFExport::Private::DrawImage(TfrxView *view)
     auto *memo = dynamic_cast<TfrxCustomMemoView *>(view);
     const bool plainBrush = view->BrushStyle == bsSolid || view->BrushStyle == bsClear;
     const int scale = ((q->PrintOptimized || memo) && plainBrush) ? 3 : 1;
+    double render = scale;
+    int width = scale + nint(scale * bw), height = scale + nint(scale * bh);
+    // The bitmap is allocated before anything is drawn: a view far larger than any paper would
+    // ask for more memory than the machine has (and JPEG holds at most 65,500 pixels a side).
+    // Beyond a large page's worth of pixels the view is rendered coarser, in the same place.
+    constexpr double kMaxSide = 16384, kMaxPixels = 32.0 * 1024 * 1024;
+    if (width > kMaxSide || height > kMaxSide || double(width) * height > kMaxPixels) {
+        render = std::min({kMaxSide / (1 + bw), kMaxSide / (1 + bh), std::sqrt(kMaxPixels / ((1 + bw) * (1 + bh)))});
+        width = std::max(1, frxSaturatedInt(std::floor(render * (1 + bw))));
+        height = std::max(1, frxSaturatedInt(std::floor(render * (1 + bh))));
+    }
 
-    QImage image(scale + nint(scale * bw), scale + nint(scale * bh), QImage::Format_RGB888);
+    QImage image(width, height, QImage::Format_RGB888);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        view->Draw(&painter, scale, scale, -L * scale, -T * scale);
+        view->Draw(&painter, render, render, -L * render, -T * render);
     }
     const QByteArray jpeg = encodeJpeg(image, 90);
 

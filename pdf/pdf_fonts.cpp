@@ -6,6 +6,7 @@
 #include <QDebug>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -64,42 +65,36 @@ const std::string &TfrxPDFFont::GlyphCodes(const QString &line, bool rtl)
     return cache.insert_or_assign(line, FCodes).first->second;
 }
 
+// A name object holds bytes, so the name is turned into bytes first (each character's low byte,
+// as the font name has always been written) and only then escaped: a character whose low byte
+// is a delimiter, a blank or a control character must not reach the file as that byte. Every
+// byte outside the regular characters, '#' included, becomes '#' and two hexadecimal digits.
+// The standard allows no zero byte in a name, not even escaped; it is written as '_'.
 QByteArray TfrxPDFFont::PdfName() const
 {
     QString name = Source.Name;
-    static const struct { char c; const char *e; } escapes[] = {
-        {' ', "#20"}, {'(', "#28"}, {')', "#29"}, {'%', "#25"}, {'<', "#3C"}, {'>', "#3E"},
-        {'[', "#5B"}, {']', "#5D"}, {'{', "#7B"}, {'}', "#7D"}, {'/', "#2F"}};
-    QString escaped;
-    for (QChar c : name) {
-        bool done = false;
-        for (const auto &e : escapes)
-            if (c == QLatin1Char(e.c)) {
-                escaped += QLatin1String(e.e);
-                done = true;
-                break;
-            }
-        if (!done)
-            escaped += c;
-    }
     const bool bold = Source.Style & fsBold, italic = Source.Style & fsItalic;
     if (bold || italic) {
-        escaped += u',';
+        name += u',';
         if (bold)
-            escaped += QLatin1String("Bold");
+            name += QLatin1String("Bold");
         if (italic)
-            escaped += QLatin1String("Italic");
+            name += QLatin1String("Italic");
     }
     QByteArray out;
+    out.reserve(name.size());
     static const char digits[] = "0123456789ABCDEF";
-    for (QChar c : escaped) {
-        const unsigned low = c.unicode() & 0xFF;
-        if (low >= 128) {
-            out += '#';
-            out += digits[low >> 4];
-            out += digits[low & 15];
+    for (QChar c : name) {
+        const unsigned char byte = c.unicode() & 0xFF;
+        const bool regular = byte > 0x20 && byte < 0x7F && !std::strchr("()<>[]{}/%#", byte);
+        if (byte == 0) {
+            out += '_';
+        } else if (regular) {
+            out += char(byte);
         } else {
-            out += char(low);
+            out += '#';
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
         }
     }
     return out;

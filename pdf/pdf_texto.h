@@ -10,10 +10,16 @@
 
 namespace pdf {
 
+// Largest magnitude fmt writes. Loading refuses numbers anywhere near it; this only keeps a
+// value that slipped through (NaN included, written as 0.00) from overflowing the conversion.
+inline constexpr double kMaiorNumero = 1e15;
+
 // Fixed point with exactly two decimals and a full stop (963.78, 0.00, -3.50); halves away from
 // zero; a value that rounds to zero is written without a sign.
 inline void fmt(std::string &s, double v)
 {
+    if (!(v <= kMaiorNumero && v >= -kMaiorNumero))
+        v = v > 0 ? kMaiorNumero : v < 0 ? -kMaiorNumero : 0.0;
     // Half away from zero, without a library call: this runs for every coordinate of a page.
     const double h = v * 100.0;
     long long c = static_cast<long long>(h < 0 ? h - 0.5 : h + 0.5);
@@ -43,11 +49,13 @@ inline std::string fmt(double v)
     return s;
 }
 
-inline void inteiro(std::string &s, long long v)
+inline void inteiro(std::string &s, long long valor)
 {
-    if (v < 0) {
+    // Unsigned, so that the most negative value has a magnitude too.
+    unsigned long long v = static_cast<unsigned long long>(valor);
+    if (valor < 0) {
         s += '-';
-        v = -v;
+        v = 0 - v;
     }
     char tmp[24];
     int n = 0;

@@ -544,6 +544,70 @@ TEST(PreparedPages, DamagedFileRaisesAndKeepsThePagesThere) {
         }
 }
 
+// The saved file with the first value of `attribute` after the n-th start of `part` replaced.
+QByteArray withValue(QByteArray bytes, const char *part, int n, const char *attribute, const char *value) {
+    const QByteArray key = QByteArray(" ") + attribute + "=\"";
+    qsizetype from = -1;
+    for (int k = 0; k < n; ++k) from = bytes.indexOf(QByteArray("<") + part, from + 1);
+    const qsizetype at = from < 0 ? -1 : bytes.indexOf(key, from);
+    if (at < 0) {
+        ADD_FAILURE() << "no " << attribute << " in " << part;
+        return bytes;
+    }
+    const qsizetype start = at + key.size();
+    return bytes.replace(start, bytes.indexOf('"', start) - start, value);
+}
+
+// Numbers are checked when the file is loaded, not when a page is drawn: a value no paper holds
+// would reach device pixels, PDF numbers and allocations. The refusal names the value, the
+// attribute, the object and the page; texts that read like numbers are left alone.
+TEST(PreparedPages, NumbersNoPaperHoldsAreRefusedWhenLoaded) {
+    Fixture f;
+    TfrxPreviewPages pages(&f.report);
+    run(f, pages, 3);
+    const QByteArray good = saved(pages);
+    const struct {
+        const char *part;
+        int n;
+        const char *attribute, *value;
+        const char *message;  // empty: loads
+    } cases[] = {
+        {"previewpages", 1, "t", "nan", "o valor \"nan\" de \"t\" em \"b"},
+        {"previewpages", 1, "t", "-inf", "de \"t\""},
+        {"previewpages", 1, "t", "1e308", "não é um número entre -100.000 e 100.000"},
+        {"previewpages", 1, "t", "1e400", "\"1e400\""},
+        {"previewpages", 1, "t", "100000,5", "\"100000,5\""},
+        {"page0", 2, "t", "1E+9", "na página 2"},
+        {"sourcepages", 1, "PaperHeight", "1e9",
+         "de \"PaperHeight\" em \"TfrxReportPage\" nas páginas de origem não é um número entre -25.000 e 25.000"},
+        {"sourcepages", 1, "Font.Size", "$7FFFFFFF", "de \"Font.Size\""},
+        {"previewpages", 1, "t", "100000", ""},
+        {"previewpages", 1, "t", " -99999.5 ", ""},
+        {"previewpages", 1, "u", "nan", ""},
+    };
+    for (const auto &c : cases) {
+        const QByteArray bytes = withValue(good, c.part, c.n, c.attribute, c.value);
+        SCOPED_TRACE(std::string(c.part) + " " + c.attribute + "=" + c.value);
+        TfrxPreviewPages loaded(&f.report);
+        run(f, loaded, 3);
+        const QString before = loaded.Dump();
+        if (!*c.message) {
+            load(loaded, bytes);
+            EXPECT_NE(loaded.Dump(), before);
+            continue;
+        }
+        try {
+            load(loaded, bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const Erro &e) {
+            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(c.message))) << e.what();
+            EXPECT_TRUE(e.mensagem().startsWith(QString::fromUtf8("O arquivo de relatório preparado está danificado")))
+                << e.what();
+        }
+        EXPECT_EQ(loaded.Dump(), before);
+    }
+}
+
 TEST(PreparedPages, SaveToFileReplacesOnlyWithAWholeFile) {
     QTemporaryDir temp;
     const QString name = temp.filePath("listagem.fp3");

@@ -12,8 +12,10 @@
 #include "pdf/pdf_export.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,17 @@ inline Saida rodar(const QString &programa, const QStringList &argumentos)
     p.start(programa, argumentos);
     p.waitForFinished(60000);
     return {p.exitCode(), QString::fromUtf8(p.readAll())};
+}
+
+// qpdf --check of bytes held in memory, through a temporary file.
+inline Saida verificarComQpdf(const QByteArray &pdf)
+{
+    QTemporaryDir pasta;
+    QFile arquivo(pasta.filePath(QStringLiteral("verificar.pdf")));
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(pdf) != pdf.size())
+        return {-1, QStringLiteral("não foi possível gravar %1").arg(arquivo.fileName())};
+    arquivo.close();
+    return rodar(QStringLiteral("qpdf"), {QStringLiteral("--check"), arquivo.fileName()});
 }
 
 } // namespace apoio

@@ -443,6 +443,37 @@ TEST(DesenhoImagem, FiguraComoJpegEmLinha)
     EXPECT_EQ(p->Frame.Width(), 2);
 }
 
+// The bitmap of a view is bounded before it is allocated: a picture 1e9 pixels high once asked
+// for about 300 GB. Such views are rendered coarser, in the same place and size on the page.
+TEST(DesenhoImagem, FiguraEnormeDesenhadaComBitmapLimitado)
+{
+    const struct {
+        double largura, altura;
+        const char *matriz;
+    } casos[] = {
+        {100, 1e9, "75.00 0 0 750000000.00 "},
+        {50000, 50000, "37500.00 0 0 37500.00 "},
+    };
+    for (const auto &c : casos) {
+        Relatorio r;
+        r.novo<TfrxPictureView>(0, 0, c.largura, c.altura);
+        r.adicionarPagina();
+        r.terminar();
+        const QByteArray pdf = apoio::exportar(r);
+        const QByteArray conteudo = apoio::conteudoDaPagina(pdf, 0);
+        EXPECT_TRUE(conteudo.startsWith(QByteArray("q\r\n") + c.matriz)) << conteudo.left(80).constData();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("/W (\\d+)\r\n/H (\\d+)\r\n")).match(QString::fromLatin1(conteudo.left(200)));
+        ASSERT_TRUE(m.hasMatch()) << conteudo.left(200).constData();
+        const qint64 w = m.captured(1).toLongLong(), h = m.captured(2).toLongLong();
+        EXPECT_GE(w, 1);
+        EXPECT_LE(h, 16384);
+        EXPECT_LE(w * h, 32 * 1024 * 1024);
+        const apoio::Saida check = apoio::verificarComQpdf(pdf);
+        EXPECT_EQ(check.status, 0) << check.texto.toStdString();
+    }
+}
+
 // The page's colour and frame reach the PDF only with Background.
 TEST(DesenhoImagem, FundoDaPaginaSoComBackground)
 {

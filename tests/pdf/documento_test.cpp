@@ -242,13 +242,27 @@ TEST(PdfDocumento, NomeDaFonteNoPdf)
         {"Arial", fsItalic | fsUnderline, "Arial,Italic"},
         {"A(b)%<c>[d]{e}/f", 0, "A#28b#29#25#3Cc#3E#5Bd#5D#7Be#7D#2Ff"},
         {"Fonte Ção", fsBold, "Fonte#20#C7#E3o,Bold"},
+        // Blanks and control characters are escaped too, and a character is cut to its byte
+        // before escaping: U+4E28 is the byte "(". '#' is escaped, a zero byte (U+0100) cannot
+        // be written at all.
+        {"A\tB\x7F", 0, "A#09B#7F"},
+        {"\u4E28(#)", fsItalic, "#28#28#23#29,Italic"},
+        {"\u0100X", 0, "_X"},
     };
+    Relatorio r;
+    double y = 0;
     for (const Caso &c : casos) {
         TfrxFont f;
         f.Name = QString::fromUtf8(c.nome);
         f.Style = c.estilo;
         EXPECT_EQ(TfrxPDFFont(f, 0).PdfName(), c.esperado) << c.nome;
+        r.memo(0, y += 20, 300, 20, QStringLiteral("texto"), f.Name, 10, c.estilo);
     }
+    // Every one of these names in one file, which a reader takes without a complaint.
+    r.adicionarPagina();
+    r.terminar();
+    const apoio::Saida check = apoio::verificarComQpdf(apoio::exportar(r));
+    EXPECT_EQ(check.status, 0) << check.texto.toStdString();
 }
 
 // Reads the font objects of a file back: the CMap, whether a font program is there.

@@ -381,3 +381,45 @@ TEST_F(LotePdf, Rc4GuardaSinaisNaCodificacaoDoPdf)
 }
 
 } // namespace
+
+namespace {
+
+// The prepared report with the first `de` after `depois` replaced by `para`.
+QByteArray editado(QByteArray fp3, const QByteArray &depois, const QByteArray &de, const QByteArray &para)
+{
+    const qsizetype i = fp3.indexOf(de, fp3.indexOf(depois));
+    EXPECT_GE(i, 0) << de.constData();
+    return i < 0 ? fp3 : fp3.replace(i, de.size(), para);
+}
+
+} // namespace
+
+// A prepared report edited by hand: a font name with a tab gives a PDF the readers take; a
+// coordinate that is no number is refused, named, before the earlier PDF is touched.
+TEST_F(LotePdf, PreparadoEditadoAMao)
+{
+    const QString fp3 = emPasta("r.fp3");
+    ASSERT_EQ(executar({"--relatorio-preparado", fp3}, banco.caminho()).status, 0);
+    const QByteArray original = fixtures::conteudoDe(fp3);
+
+    const QString tab = emPasta("tab.fp3");
+    fixtures::escreverEm(tab, editado(original, "<sourcepages", " Font.Name=\"Arial\"", " Font.Name=\"A&#9;B\""));
+    const QString pdf = emPasta("tab.pdf");
+    const Resultado r = executar({"--pdf", pdf, "--preparado", tab}, QString());
+    ASSERT_EQ(r.status, 0) << r.erro.toStdString();
+    const apoio::Saida check = rodar("qpdf", {"--check", pdf});
+    EXPECT_EQ(check.status, 0) << check.texto.toStdString();
+    // The reader decodes the escaped name back to the report's own.
+    const QString fontes = rodar("pdffonts", {pdf}).texto;
+    EXPECT_TRUE(fontes.contains("\nA\tB,Bold ")) << fontes.toStdString();
+
+    const QString antigo = emPasta("antigo.pdf");
+    fixtures::escreverEm(antigo, "PDF antigo");
+    const QString nan = emPasta("nan.fp3");
+    fixtures::escreverEm(nan, editado(original, "<previewpages", " t=\"", " t=\"nan\" x=\""));
+    const Resultado recusa = executar({"--pdf", antigo, "--preparado", nan}, QString());
+    lote::esperarFalha(recusa, QStringLiteral("O arquivo %1 não é um relatório preparado válido.").arg(nan));
+    EXPECT_TRUE(recusa.erro.contains("o valor \"nan\" de \"t\" em \"b")) << recusa.erro.toStdString();
+    EXPECT_TRUE(recusa.erro.contains("na página 1 não é um número entre -100.000 e 100.000")) << recusa.erro.toStdString();
+    EXPECT_EQ(fixtures::conteudoDe(antigo), "PDF antigo");
+}

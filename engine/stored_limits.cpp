@@ -1,0 +1,156 @@
+#include "engine/stored_limits_p.h"
+
+#include "engine/xml_tree.h"
+
+#include <QLocale>
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+struct Limited {
+    QLatin1String name;  // as stored; compared without regard to case
+    double limit;
+};
+
+// Every stored number that becomes a position, a length or a size when a page is drawn.
+// Integers the engine keeps as int (Tag, Rotation, page numbers) wrap harmlessly and are not
+// listed; colours and enumerations are not measures.
+const Limited kLimited[] = {
+    {QLatin1String("l"), frxMaxStoredPixels},
+    {QLatin1String("t"), frxMaxStoredPixels},
+    {QLatin1String("w"), frxMaxStoredPixels},
+    {QLatin1String("h"), frxMaxStoredPixels},
+    {QLatin1String("Left"), frxMaxStoredPixels},
+    {QLatin1String("Top"), frxMaxStoredPixels},
+    {QLatin1String("Width"), frxMaxStoredPixels},
+    {QLatin1String("Height"), frxMaxStoredPixels},
+    {QLatin1String("Frame.Width"), frxMaxStoredPixels},
+    {QLatin1String("Frame.ShadowWidth"), frxMaxStoredPixels},
+    {QLatin1String("Frame.LeftLine.Width"), frxMaxStoredPixels},
+    {QLatin1String("Frame.TopLine.Width"), frxMaxStoredPixels},
+    {QLatin1String("Frame.RightLine.Width"), frxMaxStoredPixels},
+    {QLatin1String("Frame.BottomLine.Width"), frxMaxStoredPixels},
+    {QLatin1String("GapX"), frxMaxStoredPixels},
+    {QLatin1String("GapY"), frxMaxStoredPixels},
+    {QLatin1String("CharSpacing"), frxMaxStoredPixels},
+    {QLatin1String("LineSpacing"), frxMaxStoredPixels},
+    {QLatin1String("ParagraphGap"), frxMaxStoredPixels},
+    {QLatin1String("ColumnWidth"), frxMaxStoredPixels},
+    {QLatin1String("ColumnGap"), frxMaxStoredPixels},
+    {QLatin1String("ArrowLength"), frxMaxStoredPixels},
+    {QLatin1String("ArrowWidth"), frxMaxStoredPixels},
+    {QLatin1String("Curve"), frxMaxStoredPixels},
+    {QLatin1String("PaperWidth"), frxMaxStoredMillimetres},
+    {QLatin1String("PaperHeight"), frxMaxStoredMillimetres},
+    {QLatin1String("LeftMargin"), frxMaxStoredMillimetres},
+    {QLatin1String("RightMargin"), frxMaxStoredMillimetres},
+    {QLatin1String("TopMargin"), frxMaxStoredMillimetres},
+    {QLatin1String("BottomMargin"), frxMaxStoredMillimetres},
+    {QLatin1String("Font.Size"), frxMaxStoredPoints},
+    {QLatin1String("Highlight.Font.Size"), frxMaxStoredPoints},
+    {QLatin1String("Font.Height"), frxMaxStoredFontPixels},
+    {QLatin1String("Highlight.Font.Height"), frxMaxStoredFontPixels},
+};
+
+const Limited *limitOf(QStringView name) {
+    for (const Limited &l : kLimited)
+        if (name.size() == l.name.size() && name.compare(l.name, Qt::CaseInsensitive) == 0) return &l;
+    return nullptr;
+}
+
+// Whether a stored value, read the way the property readers read it (blanks ignored, "," or
+// "." as the separator, a leading "+", "$" for hexadecimal), is a number outside ±limit or no
+// finite number at all. A text that is no number is left alone: the readers take it as 0.
+bool outOfRange(QStringView raw, double limit) {
+    const QString unescaped = raw.contains(u'&') ? frxXMLToStr(raw) : QString();
+    const QStringView value = unescaped.isNull() ? raw : QStringView(unescaped);
+    char plain[64];
+    int n = 0;
+    for (QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == u'\t') continue;
+        if (u > 127 || n == int(sizeof plain)) return false;
+        plain[n++] = u == u',' ? '.' : char(u);
+    }
+    const char *begin = plain, *end = plain + n;
+    if (begin < end && *begin == '+') ++begin;
+    double v = 0;
+    if (begin < end && *begin == '$') {
+        long long h = 0;
+        const auto [p, ec] = std::from_chars(begin + 1, end, h, 16);
+        if (ec == std::errc::result_out_of_range) return true;
+        if (ec != std::errc() || p != end) return false;
+        v = double(h);
+    } else {
+        const auto [p, ec] = std::from_chars(begin, end, v);
+        if (ec == std::errc::result_out_of_range) return true;
+        if (ec != std::errc() || p != end) return false;
+    }
+    return !(std::fabs(v) <= limit);
+}
+
+QString limitText(double limit) {
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(limit));
+}
+
+QString problemIn(const TfrxXMLItem &item, const QString &where) {
+    const QStringView t = item.Text;
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && t[i].isSpace()) ++i;
+        const qsizetype nameStart = i;
+        while (i < n && t[i] != u'=' && !t[i].isSpace()) ++i;
+        const QStringView name = t.mid(nameStart, i - nameStart);
+        while (i < n && t[i].isSpace()) ++i;
+        if (i >= n || t[i] != u'=') break;
+        ++i;
+        while (i < n && t[i].isSpace()) ++i;
+        if (i >= n || t[i] != u'"') break;
+        const qsizetype valueStart = ++i;
+        while (i < n && t[i] != u'"') ++i;
+        const QStringView value = t.mid(valueStart, i - valueStart);
+        ++i;
+        const Limited *limited = limitOf(name);
+        if (limited && outOfRange(value, limited->limit))
+            return QStringLiteral("o valor \"%1\" de \"%2\" em \"%3\"%4 não é um número entre -%5 e %5")
+                .arg(frxXMLToStr(value.left(40)), name.toString(), item.Name, where,
+                     limitText(limited->limit));
+    }
+    for (int k = 0; k < item.Count(); ++k) {
+        QString problem = problemIn(*item.Items(k), where);
+        if (!problem.isEmpty()) return problem;
+    }
+    return {};
+}
+
+}  // namespace
+
+QString frxStoredNumberProblem(const TfrxXMLItem &root) {
+    // The parts that hold measures; "logicalpagenumbers" holds page counts under "t", which are
+    // no positions.
+    static const QLatin1String parts[] = {QLatin1String("sourcepages"), QLatin1String("previewpages"),
+                                          QLatin1String("anchors"), QLatin1String("outline")};
+    for (int k = 0; k < root.Count(); ++k) {
+        const TfrxXMLItem &part = *root.Items(k);
+        bool measured = false;
+        for (QLatin1String name : parts) measured = measured || part.Name.compare(name, Qt::CaseInsensitive) == 0;
+        if (!measured) continue;
+        const bool sources = part.Name.compare(parts[0], Qt::CaseInsensitive) == 0;
+        const bool pages = part.Name.compare(parts[1], Qt::CaseInsensitive) == 0;
+        for (int p = 0; p < part.Count(); ++p) {
+            const QString where = pages     ? QStringLiteral(" na página %1").arg(p + 1)
+                                  : sources ? QStringLiteral(" nas páginas de origem")
+                                            : QStringLiteral(" em \"%1\"").arg(part.Name);
+            QString problem = problemIn(*part.Items(p), where);
+            if (!problem.isEmpty()) return problem;
+        }
+    }
+    return {};
+}
+
+QString frxStoredPageNumberProblem(const TfrxXMLItem &page, int pageNumber) {
+    return problemIn(page, QStringLiteral(" na página %1").arg(pageNumber));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The range a stored length, paper measure or font size may take in a prepared report. A file
+// is read back into objects long after it was loaded (page by page, as pages are shown, printed
+// or exported), so numbers are checked once, when the file is loaded: a value that no paper
+// holds (NaN, infinity, 1e308) is refused there, with the object and the attribute named, and
+// never reaches a device pixel, a PDF number or an allocation. Private to the engine.
+#include <QString>
+
+class TfrxXMLItem;
+
+// Lengths and positions in pixels: about 26 metres, beyond any paper, and small enough that
+// the sums and scales made of them while drawing stay exact and far from int's range.
+inline constexpr double frxMaxStoredPixels = 100000;
+// Paper sizes and margins in millimetres: 25 metres, inside the pixel bound.
+inline constexpr double frxMaxStoredMillimetres = 25000;
+// Font sizes in points, and font heights in pixels (the same sizes at 96 pixels per inch).
+inline constexpr double frxMaxStoredPoints = 1000;
+inline constexpr double frxMaxStoredFontPixels = 1333;
+
+// Empty when every number of the tree below `root` lies in its range; otherwise what is wrong,
+// in Portuguese: the value, the attribute, the object and where it is ("o valor "nan" de "l"
+// em "m3" na página 2 ...").
+QString frxStoredNumberProblem(const TfrxXMLItem &root);
+
+// The same for one prepared page, the `pageNumber`th (from 1), as it is read.
+QString frxStoredPageNumberProblem(const TfrxXMLItem &page, int pageNumber);
