@@ -404,8 +404,10 @@ std::vector<Prop<C>> FrameRows(std::function<const TfrxFrame &(const C &)> get,
     using Line = TfrxFrameLine F::*;
     const std::pair<const char *, Line> lines[] = {{"LeftLine", &F::LeftLine}, {"TopLine", &F::TopLine},
                                                    {"RightLine", &F::RightLine}, {"BottomLine", &F::BottomLine}};
-    for (const auto &[sideName, line] : lines) {
-        const QString s = p + QString::fromLatin1(sideName) + u'.';
+    for (const auto &side : lines) {
+        // Not a structured binding: lambdas below capture it, which clang before 16 refuses.
+        const Line line = side.second;
+        const QString s = p + QString::fromLatin1(side.first) + u'.';
         rows.push_back(Part<C, F>(s + "Color", get, edit, [line](const F &f) { return colorText((f.*line).Color); },
                                   [line](F &f, const QString &v) { (f.*line).Color = frxStrToColor(v); }, true,
                                   [line](const C &, const F &f) { return (f.*line).Color != f.Color(); }));

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "listing_geometry.h"
 
 namespace {
@@ -332,10 +335,26 @@ TEST(StoredForm, FloatTextsReadTheSameOnBothPaths) {
         double value;
     } cases[] = {{"52.91342", 52.91342}, {"-0.5", -0.5},  {"1e3", 1000},     {"1,5", 1.5},
                  {" 2 .25", 2.25},       {"+3", 3},       {"\r\n7\t", 7}, {"", 0},
-                 {"abc", 0},             {"1.5x", 0},
+                 {"abc", 0},             {"1.5x", 0},     {"nan", 0},     {"-inf", 0},
+                 {"+infinity", 0},       {"1e400", 0},
                  {"0.000000000000000000000000000000000000000000125", 1.25e-43}};
     for (const auto &c : cases)
         EXPECT_DOUBLE_EQ(frxStrToFloat(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+// Numbers beyond the range of the value they are read into saturate instead of overflowing.
+TEST(StoredForm, NumbersBeyondTheirTypeSaturate) {
+    EXPECT_EQ(frxStrToInt(QStringLiteral("1e30")), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(frxStrToInt(QStringLiteral("-1e30")), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(frxStrToInt(QStringLiteral("nan")), 0);
+    TfrxMemoView m;
+    m.ApplyPropertiesText(QStringLiteral(" Font.Height=\"-2147483648\""));
+    EXPECT_EQ(m.Font().Size, 1610612736);
+    m.ApplyPropertiesText(QStringLiteral(" Font.Size=\"2147483647\""));
+    EXPECT_EQ(m.Font().Height(), -std::numeric_limits<int>::max());
+    EXPECT_EQ(nint(std::nan("")), 0);
+    EXPECT_EQ(nint(1e300), std::numeric_limits<int>::max());
+    EXPECT_EQ(roundHalfAway(-1e300), std::numeric_limits<int>::min());
 }
 
 TEST(StoredForm, FloatsAreWrittenExactly) {

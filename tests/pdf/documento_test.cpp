@@ -3,6 +3,7 @@
 #include "engine/export_filter.h"
 #include "pdf/dialogs.h"
 #include "pdf/pdf_fonts.h"
+#include "pdf/pdf_texto.h"
 #include "platform/erro/Erro.h"
 #include "tests/engine/aplicacao_de_teste.h"
 #include "tests/fixtures/arquivos.h"
@@ -19,6 +20,8 @@
 #include <QTimer>
 
 #include <clocale>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -123,6 +126,27 @@ TEST(PdfDocumento, NumerosComPontoEDuasCasasMesmoEmLocalComVirgula)
     EXPECT_TRUE(c.contains("0.60 0.40 0.20 rg\r\n")) << c.constData();
     EXPECT_TRUE(c.contains("0.38 w\r\n")) << c.constData();
     EXPECT_FALSE(QString::fromLatin1(c).contains(QRegularExpression(QStringLiteral("\\d,\\d"))));
+}
+
+// A number no page holds is written clamped, never as the wrapped text of an overflowed
+// conversion ("-92233720368547758.08").
+TEST(PdfDocumento, NumerosForaDeAlcanceSemTransbordar)
+{
+    const struct {
+        double valor;
+        const char *texto;
+    } casos[] = {
+        {std::nan(""), "0.00"},
+        {std::numeric_limits<double>::infinity(), "1000000000000000.00"},
+        {-1e308, "-1000000000000000.00"},
+        {-0.004, "0.00"},
+        {-3.5, "-3.50"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(pdf::fmt(c.valor), c.texto) << c.valor;
+    std::string s;
+    pdf::inteiro(s, std::numeric_limits<long long>::min());
+    EXPECT_EQ(s, "-9223372036854775808");
 }
 
 // The report's paper: 340 x 240 mm with 10 mm margins.
