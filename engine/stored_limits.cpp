@@ -2,6 +2,7 @@
 
 #include "engine/xml_tree.h"
 
+#include <QByteArray>
 #include <QLocale>
 
 #include <charconv>
@@ -61,20 +62,20 @@ const Limited *limitOf(QStringView name) {
 }
 
 // Whether a stored value, read the way the property readers read it (blanks ignored, "," or
-// "." as the separator, a leading "+", "$" for hexadecimal), is a number outside ±limit or no
-// finite number at all. A text that is no number is left alone: the readers take it as 0.
+// "." as the separator, a leading "+", "$" for hexadecimal, any length), is a number outside
+// ±limit or beyond what a double holds. A text that is no number is left alone: the readers
+// take it as 0.
 bool outOfRange(QStringView raw, double limit) {
     const QString unescaped = raw.contains(u'&') ? frxXMLToStr(raw) : QString();
     const QStringView value = unescaped.isNull() ? raw : QStringView(unescaped);
-    char plain[64];
-    int n = 0;
+    QByteArray plain;
+    plain.reserve(value.size());
     for (QChar c : value) {
-        const char16_t u = c.unicode();
-        if (u == u' ' || u == u'\t') continue;
-        if (u > 127 || n == int(sizeof plain)) return false;
-        plain[n++] = u == u',' ? '.' : char(u);
+        if (c.isSpace()) continue;
+        if (c.unicode() > 127) return false;  // no digits the readers know
+        plain += c == u',' ? '.' : char(c.unicode());
     }
-    const char *begin = plain, *end = plain + n;
+    const char *begin = plain.constData(), *end = begin + plain.size();
     if (begin < end && *begin == '+') ++begin;
     double v = 0;
     if (begin < end && *begin == '$') {

@@ -577,6 +577,9 @@ TEST(PreparedPages, NumbersNoPaperHoldsAreRefusedWhenLoaded) {
         {"previewpages", 1, "t", "1e308", "não é um número entre -100.000 e 100.000"},
         {"previewpages", 1, "t", "1e400", "\"1e400\""},
         {"previewpages", 1, "t", "100000,5", "\"100000,5\""},
+        // Longer than the readers' short path: read by the general one, checked all the same.
+        {"previewpages", 1, "t", "4066666666666666666666666666666666666666666666666666666666666666666666666", "de \"t\""},
+        {"previewpages", 1, "t", "&#10;1e9", "de \"t\""},
         {"page0", 2, "t", "1E+9", "na página 2"},
         {"sourcepages", 1, "PaperHeight", "1e9",
          "de \"PaperHeight\" em \"TfrxReportPage\" nas páginas de origem não é um número entre -25.000 e 25.000"},
