@@ -418,7 +418,7 @@ TEST_F(LotePdf, PreparadoEditadoAMao)
     const QString nan = emPasta("nan.fp3");
     fixtures::escreverEm(nan, editado(original, "<previewpages", " t=\"", " t=\"nan\" x=\""));
     const Resultado recusa = executar({"--pdf", antigo, "--preparado", nan}, QString());
-    lote::esperarFalha(recusa, QStringLiteral("O arquivo %1 não é um relatório preparado válido.").arg(nan));
+    lote::esperarFalha(recusa, QStringLiteral("O arquivo \"%1\" não é um relatório preparado válido.").arg(nan));
     EXPECT_TRUE(recusa.erro.contains("o valor \"nan\" de \"t\" em \"b")) << recusa.erro.toStdString();
     EXPECT_TRUE(recusa.erro.contains("na página 1 não é um número entre -100.000 e 100.000")) << recusa.erro.toStdString();
     EXPECT_EQ(fixtures::conteudoDe(antigo), "PDF antigo");
