@@ -415,11 +415,20 @@ TEST_F(LotePdf, PreparadoEditadoAMao)
 
     const QString antigo = emPasta("antigo.pdf");
     fixtures::escreverEm(antigo, "PDF antigo");
-    const QString nan = emPasta("nan.fp3");
-    fixtures::escreverEm(nan, editado(original, "<previewpages", " t=\"", " t=\"nan\" x=\""));
-    const Resultado recusa = executar({"--pdf", antigo, "--preparado", nan}, QString());
-    lote::esperarFalha(recusa, QStringLiteral("O arquivo \"%1\" não é um relatório preparado válido.").arg(nan));
-    EXPECT_TRUE(recusa.erro.contains("o valor \"nan\" de \"t\" em \"b")) << recusa.erro.toStdString();
-    EXPECT_TRUE(recusa.erro.contains("na página 1 não é um número entre -100.000 e 100.000")) << recusa.erro.toStdString();
-    EXPECT_EQ(fixtures::conteudoDe(antigo), "PDF antigo");
+    // The first page is held as objects; the later ones are kept as their text while loading and
+    // must be refused all the same.
+    const struct { const char *depois; bool primeira; } casos[] = {
+        {"<previewpages", true},
+        {"<page0 ld", false},
+    };
+    for (const auto &c : casos) {
+        const QString nan = emPasta("nan.fp3");
+        fixtures::escreverEm(nan, editado(original, c.depois, " t=\"", " t=\"nan\" x=\""));
+        const Resultado recusa = executar({"--pdf", antigo, "--preparado", nan}, QString());
+        lote::esperarFalha(recusa, QStringLiteral("O arquivo \"%1\" não é um relatório preparado válido.").arg(nan));
+        EXPECT_TRUE(recusa.erro.contains("o valor \"nan\" de \"t\" em \"b")) << recusa.erro.toStdString();
+        EXPECT_TRUE(recusa.erro.contains("não é um número entre -100.000 e 100.000")) << recusa.erro.toStdString();
+        EXPECT_EQ(recusa.erro.contains("na página 1 "), c.primeira) << recusa.erro.toStdString();
+        EXPECT_EQ(fixtures::conteudoDe(antigo), "PDF antigo");
+    }
 }
