@@ -97,29 +97,16 @@ QString limitText(double limit) {
 }
 
 QString problemIn(const TfrxXMLItem &item, const QString &where) {
-    const QStringView t = item.Text;
-    const qsizetype n = t.size();
-    qsizetype i = 0;
-    while (i < n) {
-        while (i < n && t[i].isSpace()) ++i;
-        const qsizetype nameStart = i;
-        while (i < n && t[i] != u'=' && !t[i].isSpace()) ++i;
-        const QStringView name = t.mid(nameStart, i - nameStart);
-        while (i < n && t[i].isSpace()) ++i;
-        if (i >= n || t[i] != u'=') break;
-        ++i;
-        while (i < n && t[i].isSpace()) ++i;
-        if (i >= n || t[i] != u'"') break;
-        const qsizetype valueStart = ++i;
-        while (i < n && t[i] != u'"') ++i;
-        const QStringView value = t.mid(valueStart, i - valueStart);
-        ++i;
+    QString problem;
+    frxForEachAttribute(item.Text, [&](QStringView name, QStringView value) {
+        if (!problem.isEmpty()) return;
         const Limited *limited = limitOf(name);
         if (limited && outOfRange(value, limited->limit))
-            return QStringLiteral("o valor \"%1\" de \"%2\" em \"%3\"%4 não é um número entre -%5 e %5")
-                .arg(frxXMLToStr(value.left(40)), name.toString(), item.Name, where,
-                     limitText(limited->limit));
-    }
+            problem = QStringLiteral("o valor \"%1\" de \"%2\" em \"%3\"%4 não é um número entre -%5 e %5")
+                          .arg(frxXMLToStr(value.left(40)), name.toString(), item.Name, where,
+                               limitText(limited->limit));
+    });
+    if (!problem.isEmpty()) return problem;
     for (int k = 0; k < item.Count(); ++k) {
         QString problem = problemIn(*item.Items(k), where);
         if (!problem.isEmpty()) return problem;
