@@ -117,21 +117,19 @@ QString problemIn(const TfrxXMLItem &item, const QString &where) {
 }  // namespace
 
 QString frxStoredNumberProblem(const TfrxXMLItem &root) {
-    // The parts that hold measures; "logicalpagenumbers" holds page counts under "t", which are
-    // no positions.
-    static const QLatin1String parts[] = {QLatin1String("sourcepages"), QLatin1String("previewpages"),
-                                          QLatin1String("anchors"), QLatin1String("outline")};
+    // The parts that hold measures besides the pages, which are checked one by one as they are
+    // read; "logicalpagenumbers" holds page counts under "t", which are no positions.
+    static const QLatin1String parts[] = {QLatin1String("sourcepages"), QLatin1String("anchors"),
+                                          QLatin1String("outline")};
     for (int k = 0; k < root.Count(); ++k) {
         const TfrxXMLItem &part = *root.Items(k);
         bool measured = false;
         for (QLatin1String name : parts) measured = measured || part.Name.compare(name, Qt::CaseInsensitive) == 0;
         if (!measured) continue;
-        const bool sources = part.Name.compare(parts[0], Qt::CaseInsensitive) == 0;
-        const bool pages = part.Name.compare(parts[1], Qt::CaseInsensitive) == 0;
+        const QString where = part.Name.compare(parts[0], Qt::CaseInsensitive) == 0
+                                  ? QStringLiteral(" nas páginas de origem")
+                                  : QStringLiteral(" em \"%1\"").arg(part.Name);
         for (int p = 0; p < part.Count(); ++p) {
-            const QString where = pages     ? QStringLiteral(" na página %1").arg(p + 1)
-                                  : sources ? QStringLiteral(" nas páginas de origem")
-                                            : QStringLiteral(" em \"%1\"").arg(part.Name);
             QString problem = problemIn(*part.Items(p), where);
             if (!problem.isEmpty()) return problem;
         }

@@ -17,10 +17,11 @@ inline constexpr double frxMaxStoredMillimetres = 25000;
 inline constexpr double frxMaxStoredPoints = 1000;
 inline constexpr double frxMaxStoredFontPixels = 1333;
 
-// Empty when every number of the tree below `root` lies in its range; otherwise what is wrong,
-// in Portuguese: the value, the attribute, the object and where it is ("o valor "nan" de "l"
-// em "m3" na página 2 ...").
+// Empty when every number of the tree below `root`, the prepared pages aside, lies in its range;
+// otherwise what is wrong, in Portuguese: the value, the attribute, the object and where it is
+// ("o valor "nan" de "PaperHeight" em "TfrxReportPage" nas páginas de origem ...").
 QString frxStoredNumberProblem(const TfrxXMLItem &root);
 
-// The same for one prepared page, the `pageNumber`th (from 1), as it is read.
+// The same for one prepared page, the `pageNumber`th (from 1), as it is read: a page may be kept
+// as its text at once and never be a tree again until it is drawn.
 QString frxStoredPageNumberProblem(const TfrxXMLItem &page, int pageNumber);
