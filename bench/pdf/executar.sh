@@ -29,8 +29,10 @@ else
 fi
 nomes+=("sintetica: bench_piso" "sintetica: QPdfWriter" "sintetica: ReportLab")
 
-# A writer of the comparison page prints "paginas N" and "cpu_s S"; this gives "N S".
-simples() { "$@" 2>/dev/null | awk '/^paginas /{p=$2} /^cpu_s /{c=$2} END {print p, c}'; }
+# What a bench prints as "paginas N", CPU seconds under the name given and "bytes_por_pagina B",
+# as "N S B".
+campos() { awk -v cpu="$1" '/^paginas /{p=$2} $1 == cpu {c=$2} /^bytes_por_pagina /{b=$2} END {print p, c, b}'; }
+simples() { "$@" 2>/dev/null | campos cpu_s; }
 
 declare -A medidas=() reconstrucao=()
 echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) núcleos, $(free -g | awk '/Mem:/{print $2}') GiB, carga $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -41,15 +43,16 @@ for ((v = 0; v < vezes; v++)); do
         fp3=${nome#quelvora --pdf }
         cpu=$(/usr/bin/time -f "%U %S" "$build/quelvora" --pdf "$tmp/q.pdf" --preparado "$fp3" 2>&1 >/dev/null \
               | tail -1 | awk '{print $1 + $2}')
-        linha="$(qpdf --show-npages "$tmp/q.pdf") $cpu" ;;
+        n=$(qpdf --show-npages "$tmp/q.pdf")
+        linha="$n $cpu $(($(stat -c %s "$tmp/q.pdf") / n))" ;;
       "bench_pdf "*)
         fp3=${nome#bench_pdf }
         saida=$("$build/bench_pdf" "$fp3" --vezes 1 --saida "$tmp/r.pdf" 2>/dev/null)
-        linha=$(awk '/^paginas /{p=$2} /^exportacao_cpu_s /{c=$2} END {print p, c}' <<<"$saida")
+        linha=$(campos exportacao_cpu_s <<<"$saida")
         reconstrucao[$nome]+="$(awk '/^reconstrucao_paginas_por_s /{print $2}' <<<"$saida")"$'\n' ;;
       "sintetica: bench_pdf --sintetica")
         saida=$("$build/bench_pdf" --sintetica "$paginas" --vezes 1 --saida "$tmp/s.pdf" 2>/dev/null)
-        linha=$(awk '/^paginas /{p=$2} /^exportacao_cpu_s /{c=$2} END {print p, c}' <<<"$saida")
+        linha=$(campos exportacao_cpu_s <<<"$saida")
         reconstrucao[$nome]+="$(awk '/^reconstrucao_paginas_por_s /{print $2}' <<<"$saida")"$'\n' ;;
       "sintetica: libharu") linha=$(simples "$build/bench_libharu" "$paginas" "$tmp/h.pdf") ;;
       "sintetica: bench_piso") linha=$(simples "$build/bench_piso" "$paginas" "$tmp/p.pdf") ;;
@@ -63,12 +66,13 @@ done
 echo "# fim $(date -u '+%H:%M UTC'), carga $(cut -d' ' -f1-3 /proc/loadavg); medianas de $vezes rodadas"
 
 mediana() { sort -g | awk 'NF {v[++n]=$0} END {print v[int((n+1)/2)]}'; }
-echo "| O quê | Páginas | CPU (mediana) | Páginas/s de CPU | Reconstrução sozinha, páginas/s |"
-echo "|---|---|---|---|---|"
+echo "| O quê | Páginas | CPU (mediana) | Páginas/s de CPU | Reconstrução sozinha, páginas/s | Bytes/página |"
+echo "|---|---|---|---|---|---|"
 for nome in "${nomes[@]}"; do
   p=$(printf '%s' "${medidas[$nome]}" | awk 'NF {print $1}' | mediana)
   c=$(printf '%s' "${medidas[$nome]}" | awk 'NF {print $2}' | mediana)
+  b=$(printf '%s' "${medidas[$nome]}" | awk 'NF {print $3}' | mediana)
   r=$(printf '%s' "${reconstrucao[$nome]:-}" | mediana)
-  awk -v n="$nome" -v p="$p" -v c="$c" -v r="${r:-—}" \
-    'BEGIN {printf "| %s | %d | %.3f s | %.0f | %s |\n", n, p, c, p / c, r}'
+  awk -v n="$nome" -v p="$p" -v c="$c" -v r="${r:-—}" -v b="$b" \
+    'BEGIN {printf "| %s | %d | %.3f s | %.0f | %s | %.0f |\n", n, p, c, p / c, r, b}'
 done
