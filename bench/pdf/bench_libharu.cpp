@@ -1,8 +1,9 @@
 // The comparison page written with libharu (Debian's libhpdf): 340 x 240 mm, a coloured heading
 // strip, 17 rows of 16 framed text cells in Liberation Sans 9 pt with Portuguese accents (the
-// TrueType files embedded, CP1252 encoding), a footer; every stream compressed.
+// TrueType files embedded, CP1252 encoding), a footer; every stream compressed. libharu deflates
+// at zlib's default level and offers no other; --sem-compressao shows what that costs.
 //
-//   bench_libharu PAGINAS ARQUIVO.pdf
+//   bench_libharu PAGINAS ARQUIVO.pdf [--sem-compressao]
 #include "bench/medidas.h"
 #include "bench/pdf/pagina_comparacao.h"
 
@@ -62,7 +63,8 @@ int main(int argc, char **argv)
     const int paginas = std::atoi(argv[1]);
     const double t0 = segundosCpu();
     HPDF_Doc pdf = HPDF_New(falha, nullptr);
-    HPDF_SetCompressionMode(pdf, HPDF_COMP_ALL);
+    const bool comprimir = !(argc > 3 && std::string(argv[3]) == "--sem-compressao");
+    HPDF_SetCompressionMode(pdf, comprimir ? HPDF_COMP_ALL : HPDF_COMP_NONE);
     HPDF_Font normal = HPDF_GetFont(pdf, HPDF_LoadTTFontFromFile(pdf, fonteNormal, HPDF_TRUE), "CP1252");
     HPDF_Font negrito = HPDF_GetFont(pdf, HPDF_LoadTTFontFromFile(pdf, fonteNegrito, HPDF_TRUE), "CP1252");
     const std::string tituloCp = cp1252(titulo);

@@ -5,8 +5,9 @@
 #     (start, load, rebuild, draw, write) and bench_pdf's export of it (loaded before the clock;
 #     rebuilding alone beside it);
 #   - the comparison page (bench/pdf/pagina_comparacao.h) written PAGINAS times by our writer
-#     (bench_pdf --sintetica, rebuilding from prepared pages included), libharu, the floor
-#     writer (bench_piso), Qt's QPdfWriter and ReportLab's canvas.
+#     (bench_pdf --sintetica, rebuilding from prepared pages included), libharu (compressed, as
+#     it compresses: zlib's default level; and without compression), the floor writer
+#     (bench_piso), Qt's QPdfWriter and ReportLab's canvas.
 # The whole set runs VEZES times (default 3) in turns, so that the machine's changing load falls
 # on every line alike; printed are the medians.
 #
@@ -23,7 +24,7 @@ nomes=()
 for fp3 in "$@"; do nomes+=("quelvora --pdf $fp3" "bench_pdf $fp3"); done
 nomes+=("sintetica: bench_pdf --sintetica")
 if [ -x "$build/bench_libharu" ]; then
-  nomes+=("sintetica: libharu")
+  nomes+=("sintetica: libharu" "sintetica: libharu sem compressão")
 else
   echo "# bench_libharu ausente: scripts/dependencias-bench instala libhpdf-dev; depois reconfigure" >&2
 fi
@@ -55,6 +56,8 @@ for ((v = 0; v < vezes; v++)); do
         linha=$(campos exportacao_cpu_s <<<"$saida")
         reconstrucao[$nome]+="$(awk '/^reconstrucao_paginas_por_s /{print $2}' <<<"$saida")"$'\n' ;;
       "sintetica: libharu") linha=$(simples "$build/bench_libharu" "$paginas" "$tmp/h.pdf") ;;
+      "sintetica: libharu sem compressão")
+        linha=$(simples "$build/bench_libharu" "$paginas" "$tmp/h.pdf" --sem-compressao) ;;
       "sintetica: bench_piso") linha=$(simples "$build/bench_piso" "$paginas" "$tmp/p.pdf") ;;
       "sintetica: QPdfWriter") linha=$(simples "$build/bench_qpdfwriter" "$paginas" "$tmp/w.pdf") ;;
       "sintetica: ReportLab") linha=$(simples /usr/bin/python3 "$aqui/bench_reportlab.py" "$paginas" "$tmp/l.pdf") ;;
