@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,14 @@ struct Fonte {
         hb_face_destroy(face);
         hb_blob_destroy(blob);
         unicode.assign(std::size_t(ft->num_glyphs), 0);
+    }
+    Fonte(const Fonte &) = delete;
+    Fonte &operator=(const Fonte &) = delete;
+    ~Fonte()
+    {
+        hb_buffer_destroy(buffer);
+        hb_font_destroy(hb);
+        FT_Done_Face(ft);
     }
     double px(hb_position_t unidades) const { return unidades * fontePx / ft->units_per_EM; }
     double entrelinha() const { return px(ft->height); }
@@ -238,7 +247,7 @@ int main(int argc, char **argv)
     FT_Library lib = nullptr;
     FT_Init_FreeType(&lib);
     // Objects: 1 catalogue, 2 page tree, 3-7 and 8-12 the two fonts, then each page and its content.
-    Fonte normal(lib, fonteNormal, 3), negrito(lib, fonteNegrito, 8);
+    auto normal = std::make_unique<Fonte>(lib, fonteNormal, 3), negrito = std::make_unique<Fonte>(lib, fonteNegrito, 8);
     Arquivo a{std::fopen(argv[2], "wb")};
     if (!a.f) {
         std::fprintf(stderr, "não foi possível criar %s\n", argv[2]);
@@ -249,7 +258,7 @@ int main(int argc, char **argv)
     Deflate deflate;
     std::string c, kids;
     std::vector<std::pair<std::string, double>> ls;
-    const double lh = normal.entrelinha();
+    const double lh = normal->entrelinha();
     const int cabem = int((celulaAltura - 2) / lh);  // lines the cell shows inside its gaps
     char caixa[96];
     std::snprintf(caixa, sizeof caixa, "/MediaBox [0 0 %.2f %.2f]", larguraMm * mmPt, altura);
@@ -285,7 +294,7 @@ int main(int argc, char **argv)
         c += "S\n0 g\n";
         c += "BT /F2 9 Tf\n";
         antesX = antesY = 0;
-        negrito.linhas(titulo, tituloLargura - 4, 2, ls);
+        negrito->linhas(titulo, tituloLargura - 4, 2, ls);
         for (std::size_t k = 0; k < ls.size(); ++k)
             texto(2, 2, int(k), ls[k].first);
         c += "/F1 9 Tf\n";
@@ -293,12 +302,12 @@ int main(int argc, char **argv)
             ++produto;
             const double y = primeiraLinha + r * celulaAltura;
             for (int col = 0; col < colunas; ++col) {
-                normal.linhas(textoCelula(produto, col), celulaLargura - 4, cabem, ls);
+                normal->linhas(textoCelula(produto, col), celulaLargura - 4, cabem, ls);
                 for (std::size_t k = 0; k < ls.size(); ++k)
                     texto(col * celulaLargura, y, int(k), ls[k].first);
             }
         }
-        normal.linhas(std::to_string(pg + 1) + '/' + std::to_string(paginas), rodapeLargura, 1, ls);
+        normal->linhas(std::to_string(pg + 1) + '/' + std::to_string(paginas), rodapeLargura, 1, ls);
         texto(rodapeEsquerda + rodapeLargura - 4 - ls[0].second, rodapeTopo, 0, ls[0].first);
         c += "ET\n";
         a.objeto(obj, "<</Type /Page /Parent 2 0 R /Resources <</Font <</F1 3 0 R /F2 8 0 R>>>> /Contents "
@@ -307,8 +316,8 @@ int main(int argc, char **argv)
         kids += std::to_string(obj) + " 0 R ";
         obj += 2;
     }
-    escreverFonte(a, deflate, normal, "LiberationSans");
-    escreverFonte(a, deflate, negrito, "LiberationSans-Bold");
+    escreverFonte(a, deflate, *normal, "LiberationSans");
+    escreverFonte(a, deflate, *negrito, "LiberationSans-Bold");
     a.objeto(2, "<</Type /Pages " + std::string(caixa) + " /Count " + std::to_string(paginas) + " /Kids [" + kids + "]>>");
     const long xref = a.posicao;
     std::string x = "xref\n0 " + std::to_string(a.inicios.size()) + "\n0000000000 65535 f \n";
@@ -321,6 +330,9 @@ int main(int argc, char **argv)
          + "\n%%EOF\n";
     a.escrever(x);
     std::fclose(a.f);
+    normal.reset();
+    negrito.reset();
+    FT_Done_FreeType(lib);
     const double cpu = segundosCpu() - t0;
     std::printf("paginas %d\ncpu_s %.3f\npaginas_por_s %.0f\nbytes_por_pagina %.0f\n", paginas, cpu, paginas / cpu,
                 double(a.posicao) / paginas);
