@@ -58,8 +58,10 @@ void texto(HPDF_Page p, double l, double t, double w, double h, const std::strin
 
 int main(int argc, char **argv)
 {
-    if (argc < 3)
+    if (argc < 3) {
+        std::fprintf(stderr, "uso: bench_libharu PAGINAS ARQUIVO.pdf [--sem-compressao]\n");
         return 2;
+    }
     const int paginas = std::atoi(argv[1]);
     const double t0 = segundosCpu();
     HPDF_Doc pdf = HPDF_New(falha, nullptr);
@@ -115,7 +117,6 @@ int main(int argc, char **argv)
     const double cpu = segundosCpu() - t0;
     struct stat st {};
     stat(argv[2], &st);
-    std::printf("paginas %d\ncpu_s %.3f\npaginas_por_s %.0f\nbytes_por_pagina %.0f\n", paginas, cpu, paginas / cpu,
-                double(st.st_size) / paginas);
+    relatar(paginas, cpu, double(st.st_size));
     return 0;
 }

@@ -240,8 +240,10 @@ void escreverFonte(Arquivo &a, Deflate &deflate, const Fonte &f, const char *nom
 
 int main(int argc, char **argv)
 {
-    if (argc < 3)
+    if (argc < 3) {
+        std::fprintf(stderr, "uso: bench_piso PAGINAS ARQUIVO.pdf\n");
         return 2;
+    }
     const int paginas = std::atoi(argv[1]);
     const double t0 = segundosCpu();
     FT_Library lib = nullptr;
@@ -334,7 +336,6 @@ int main(int argc, char **argv)
     negrito.reset();
     FT_Done_FreeType(lib);
     const double cpu = segundosCpu() - t0;
-    std::printf("paginas %d\ncpu_s %.3f\npaginas_por_s %.0f\nbytes_por_pagina %.0f\n", paginas, cpu, paginas / cpu,
-                double(a.posicao) / paginas);
+    relatar(paginas, cpu, double(a.posicao));
     return 0;
 }

@@ -34,4 +34,11 @@ inline std::string textoCelula(int produto, int c)
     return b;
 }
 
+// What every writer of the page prints, for bench/pdf/executar.sh to read.
+inline void relatar(int paginas, double cpu, double bytes)
+{
+    std::printf("paginas %d\ncpu_s %.3f\npaginas_por_s %.0f\nbytes_por_pagina %.0f\n", paginas, cpu, paginas / cpu,
+                bytes / paginas);
+}
+
 } // namespace comparacao
