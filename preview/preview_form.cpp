@@ -412,31 +412,28 @@ void TfrxPreviewForm::ProgressStart(int type)
     UpdateControls();
 }
 
-void TfrxPreviewForm::Progress(int type, int pages)
+void TfrxPreviewForm::Progress(int type, int /*pages*/)
 {
     if (type == ptRunning) {
         ++FProgressCalls;
-        const bool firstPass = FReport->Engine && !FReport->Engine->FinalPass;
         bool refresh = false;
         if (FProgressCalls == 1) {
-            FFirstProgress.start();
             Preview->AddPages();
             Preview->SetPageNo(1);
             Preview->UpdateZoom();
             CancelB->setText(frxGet(QStringLiteral("clCancel")));
             refresh = true;
-        } else if (FProgressCalls == 2) {
-            // The pace of the first page decides how often the view follows.
-            const qint64 ms = FFirstProgress.elapsed();
-            FRefreshEvery = ms <= 4 ? 50 : (ms > 9 ? 5 : 20);
+        } else {
+            // The first page is complete when the second starts: it is shown at once. After
+            // that the view follows by the clock, not by a count of pages, so redrawing the
+            // layout, the scroll bars and the status bar stays a small, steady share of the
+            // build however fast or loaded the machine is.
+            refresh = FProgressCalls == 2 || FSinceRefresh.elapsed() >= kRefreshWhileBuildingMs;
         }
-        if (!firstPass && pages <= 50)
-            refresh = true;
-        if (pages % FRefreshEvery == 0)
-            refresh = true;
         if (refresh) {
             Preview->AddPages();
             updatePageNumbers();
+            FSinceRefresh.start();
         }
     }
     QCoreApplication::processEvents();

@@ -75,8 +75,9 @@ public:
     QLabel *StatusPanels[3];
     QMenu *ExportPopup;
     QMenu *RightMenu;
-    // How many pages go by between two refreshes while building: 5, 20 or 50.
-    int RefreshEvery() const { return FRefreshEvery; }
+    // While the report is built inside the window, the view and the status bar follow the new
+    // pages at most this often (and once the first page is complete).
+    static constexpr int kRefreshWhileBuildingMs = 100;
     bool IsFullScreen() const { return FFullScreen; }
 
 protected:
@@ -102,8 +103,7 @@ private:
     QList<TfrxCustomExportFilter *> FFilters;
     TfrxCustomExportFilter *FPdfFilter = nullptr;
     int FProgressCalls = 0;
-    int FRefreshEvery = 20;
-    QElapsedTimer FFirstProgress;
+    QElapsedTimer FSinceRefresh;
     bool FFullScreen = false;
     Qt::WindowStates FSavedState;
     QList<QAction *> FMenuActions;

@@ -268,7 +268,10 @@ int main(int argc, char **argv)
             QTimer::singleShot(100, [f, vezes] { olharEMedir(f, vezes); });
         }
     });
-    sonda.start(0);
+    // Every millisecond, not at every turn of the event loop: a probe that never lets the loop
+    // sleep would burn the 50 ms the window waits before building, and that processor time is
+    // counted as the window's.
+    sonda.start(1);
 
     QTimer::singleShot(200, [&] {
         instanteClique = relogio.elapsed();

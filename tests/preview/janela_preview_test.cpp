@@ -22,17 +22,21 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -605,6 +609,95 @@ TEST_F(JanelaPreview, BuiltInsideTheWindowCloseRefusedEscCancelsAndKeepsThePages
     EXPECT_TRUE(terminou);
     EXPECT_GT(rel->paginas().Count(), 0);
     EXPECT_LT(rel->paginas().Count(), completas);
+    EXPECT_EQ(frxActivePreviewForm(), nullptr);
+}
+
+// Built inside the window to the end, over a database that hands its rows slowly (the build
+// outlasts several of the window's refresh intervals whatever the machine's pace): page 1 is
+// painted as soon as it is complete, the status bar and the page list follow the build while it
+// runs, and afterwards the last page is one click away.
+TEST_F(JanelaPreview, BuiltInsideTheWindowShowsPageOneAtOnceFollowsTheBuildAndReachesTheLast)
+{
+    rel = std::make_unique<RelatorioDeTeste>(1500);
+    ASSERT_TRUE(rel->preparar());
+    const int completas = rel->paginas().Count();
+    ASSERT_GT(completas, 60);
+    rel->r.frxDBListagem.OnNext = [] { QThread::usleep(300); };
+    frxInstallPreviewHost();
+
+    // The page count at every paint of the page view while building, and the status texts and
+    // page list sizes seen meanwhile.
+    class Pinturas : public QObject {
+    public:
+        std::vector<int> paginas;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            TfrxPreviewForm *f = frxActivePreviewForm();
+            if (e->type() == QEvent::Paint && f && f->Preview->Running())
+                paginas.push_back(f->PreviewPages()->Count());
+            return false;
+        }
+    } pinturas;
+    QSet<QString> situacoes;
+    QSet<int> listas;
+    bool vigiando = false, terminou = false;
+    int ultimaNoFim = 0;
+    QString situacaoNoFim;
+    QTimer sonda;
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        TfrxPreviewForm *f = frxActivePreviewForm();
+        if (!f)
+            return;
+        TfrxPreview *pv = f->Preview;
+        if (!vigiando) {
+            vigiando = true;
+            pv->Workspace()->viewport()->installEventFilter(&pinturas);
+        }
+        if (pv->Running()) {
+            situacoes << f->StatusPanels[0]->text();
+            listas << pv->Workspace()->PageList().Count();
+        } else if (f->PreviewPages()->Count() > 0 && !terminou) {
+            terminou = true;
+            EXPECT_EQ(f->PreviewPages()->Count(), completas);
+            EXPECT_EQ(pv->Workspace()->PageList().Count(), completas);
+            f->LastB->click();
+            QCoreApplication::processEvents();
+            ultimaNoFim = pv->PageNo();
+            situacaoNoFim = f->StatusPanels[0]->text();
+            const QRect vista = pv->Workspace()->viewport()->rect().translated(pv->Workspace()->ScrollOffset());
+            EXPECT_TRUE(vista.intersects(pv->Workspace()->PageBounds(completas - 1)));
+            f->CancelB->click();
+        }
+    });
+    sonda.start(0);
+    frxShowReport(&rel->relatorio(), true);
+    sonda.stop();
+    rel->r.frxDBListagem.OnNext = nullptr;
+
+    ASSERT_TRUE(terminou);
+    // Page 1 appears when page 2 starts, not at the next refresh.
+    ASSERT_FALSE(pinturas.paginas.empty());
+    const auto primeiraCompleta = std::find_if(pinturas.paginas.begin(), pinturas.paginas.end(),
+                                               [](int n) { return n >= 2; });
+    ASSERT_NE(primeiraCompleta, pinturas.paginas.end());
+    EXPECT_EQ(*primeiraCompleta, 2);
+    // The build was followed: the status bar counted pages beyond the first two before the end,
+    // and the page list grew with it.
+    int contagensIntermediarias = 0;
+    for (const QString &s : situacoes) {
+        static const QRegularExpression pagina(QStringLiteral("^Página 1 de (\\d+)$"));
+        const QRegularExpressionMatch m = pagina.match(s);
+        const int n = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (n > 2 && n < completas)
+            ++contagensIntermediarias;
+    }
+    EXPECT_GE(contagensIntermediarias, 2);
+    int listasIntermediarias = 0;
+    for (int n : listas)
+        listasIntermediarias += n > 2 && n < completas;
+    EXPECT_GE(listasIntermediarias, 2);
+    EXPECT_EQ(ultimaNoFim, completas);
+    EXPECT_EQ(situacaoNoFim, QStringLiteral("Página %1 de %1").arg(completas));
     EXPECT_EQ(frxActivePreviewForm(), nullptr);
 }
 
