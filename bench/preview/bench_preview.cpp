@@ -6,7 +6,7 @@
 //   CAMINHOBANCOVOSTREN=base.fdb USUARIOBANCOVOSTREN=SYSDBA SENHABANCOVOSTREN=x
 //     bench_preview [--vezes N] [--capturas PASTA]   (one command line)
 //
-// With --capturas the window is photographed along the way (building, 100 %, whole page, page
+// With --capturas the window is photographed along the way (building, twice, 100 %, whole page, page
 // width, 25 %, a found text, the page settings and find dialogs).
 #include "app/UQuelvora.h"
 #include "app/portugues.h"
@@ -245,7 +245,7 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&janela))
         return 1;
 
-    bool construindoVisto = false, fotografado = false, medido = false;
+    bool construindoVisto = false, fotografado = false, fotografadoDepois = false, medido = false;
     QTimer sonda;
     QObject::connect(&sonda, &QTimer::timeout, [&] {
         TfrxPreviewForm *f = frxActivePreviewForm();
@@ -259,6 +259,11 @@ int main(int argc, char **argv)
         if (construindo && !fotografado && f->PreviewPages()->Count() >= 60) {
             fotografado = true;
             capturar(f, "01-construindo.png");
+        }
+        // Again a quarter of a second into the build, when the view has followed it a few times.
+        if (construindo && !fotografadoDepois && relogio.elapsed() - instanteJanela >= 300) {
+            fotografadoDepois = true;
+            capturar(f, "01-construindo-depois.png");
         }
         construindoVisto = construindoVisto || construindo;
         if (!medido && construindoVisto && !construindo && instanteConstruida < 0) {
