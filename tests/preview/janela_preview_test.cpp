@@ -73,6 +73,19 @@ void digitarNome(QFileDialog *d, const QString &caminho)
     QTest::keyClick(nome, Qt::Key_Return);
 }
 
+// Shows the report, built inside the window, calling `aCadaVolta` with the window at every turn
+// of its event loop (the building processes pending messages at every page) until it closes.
+void mostrarVigiando(TfrxReport &relatorio, const std::function<void(TfrxPreviewForm *)> &aCadaVolta)
+{
+    QTimer sonda;
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        if (TfrxPreviewForm *f = frxActivePreviewForm())
+            aCadaVolta(f);
+    });
+    sonda.start(0);
+    frxShowReport(&relatorio, true);
+}
+
 // An export filter that only records what the driver hands it.
 class FiltroDeTeste : public TfrxCustomExportFilter {
 public:
@@ -572,11 +585,7 @@ TEST_F(JanelaPreview, BuiltInsideTheWindowCloseRefusedEscCancelsAndKeepsThePages
     QString botaoConstruindo;
     int paginasAoCancelar = 0;
     bool terminou = false;
-    QTimer sonda;
-    QObject::connect(&sonda, &QTimer::timeout, [&] {
-        TfrxPreviewForm *f = frxActivePreviewForm();
-        if (!f)
-            return;
+    mostrarVigiando(rel->relatorio(), [&](TfrxPreviewForm *f) {
         TfrxPreview *pv = f->Preview;
         if (pv->Running() && !vistoConstruindo && f->PreviewPages()->Count() >= 5) {
             vistoConstruindo = true;
@@ -599,9 +608,6 @@ TEST_F(JanelaPreview, BuiltInsideTheWindowCloseRefusedEscCancelsAndKeepsThePages
             f->CancelB->click();  // now it closes
         }
     });
-    sonda.start(0);
-    frxShowReport(&rel->relatorio(), true);
-    sonda.stop();
     EXPECT_TRUE(vistoConstruindo);
     EXPECT_EQ(botaoConstruindo, "Cancelar");
     EXPECT_TRUE(comandosDesligados);
@@ -643,11 +649,7 @@ TEST_F(JanelaPreview, BuiltInsideTheWindowShowsPageOneAtOnceFollowsTheBuildAndRe
     bool vigiando = false, terminou = false;
     int ultimaNoFim = 0;
     QString situacaoNoFim;
-    QTimer sonda;
-    QObject::connect(&sonda, &QTimer::timeout, [&] {
-        TfrxPreviewForm *f = frxActivePreviewForm();
-        if (!f)
-            return;
+    mostrarVigiando(rel->relatorio(), [&](TfrxPreviewForm *f) {
         TfrxPreview *pv = f->Preview;
         if (!vigiando) {
             vigiando = true;
@@ -669,9 +671,6 @@ TEST_F(JanelaPreview, BuiltInsideTheWindowShowsPageOneAtOnceFollowsTheBuildAndRe
             f->CancelB->click();
         }
     });
-    sonda.start(0);
-    frxShowReport(&rel->relatorio(), true);
-    sonda.stop();
     rel->r.frxDBListagem.OnNext = nullptr;
 
     ASSERT_TRUE(terminou);
