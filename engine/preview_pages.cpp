@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <cerrno>
 #include <cmath>
+#include <optional>
 #include <sys/stat.h>
 
 #include "engine/preview_pages_p.h"
@@ -601,14 +602,25 @@ void TfrxPreviewPages::LoadFromStream(QIODevice *stream, bool allowPartialLoadin
     // process once took is not given back.
     // Every page is checked as it is read: one kept as text is never seen as nodes again until
     // it is drawn, and its numbers must be refused before that.
+    // A page kept as text is only walked, element by element, for that check: it never becomes
+    // nodes at all.
     int pageNumber = 0;
-    TfrxXMLDocument::HeldChild keepAsText = [&fresh, &pageNumber, allowPartialLoading](TfrxXMLItem &page,
-                                                                                       QStringView text) {
-        if (const QString problem = frxStoredPageNumberProblem(page, ++pageNumber); !problem.isEmpty())
-            throw Erro(problem);
-        if (!allowPartialLoading || !page.Unloadable) return;
+    std::optional<TfrxStoredPageCheck> check;
+    TfrxXMLDocument::HeldChildren keepAsText;
+    keepAsText.walkOnly = [&](const TfrxXMLItem &page) {
+        check.emplace(++pageNumber);
+        check->Element(page.Name, page.Text);
+        return allowPartialLoading && page.Unloadable;
+    };
+    keepAsText.visit = [&check](QStringView name, QStringView attributes) { check->Element(name, attributes); };
+    keepAsText.read = [&](TfrxXMLItem &page, QStringView text) {
+        if (!check->Problem().isEmpty()) throw Erro(check->Problem());
+        if (!allowPartialLoading || !page.Unloadable) {
+            if (const QString problem = frxStoredPageNumberProblem(page, pageNumber); !problem.isEmpty())
+                throw Erro(problem);
+            return;
+        }
         fresh->packed.insert_or_assign(&page, TfrxPackedText(text.toUtf8()));
-        page.Clear();
         page.Loaded = false;
         page.Offset = -1;
     };

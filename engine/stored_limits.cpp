@@ -68,14 +68,22 @@ const Limited *limitOf(QStringView name) {
 bool outOfRange(QStringView raw, double limit) {
     const QString unescaped = raw.contains(u'&') ? frxXMLToStr(raw) : QString();
     const QStringView value = unescaped.isNull() ? raw : QStringView(unescaped);
-    QByteArray plain;
-    plain.reserve(value.size());
+    // Every position of every page passes here while a file loads: the usual short number is
+    // copied to the stack, only a very long one to the heap.
+    char onStack[64];
+    QByteArray onHeap;
+    char *plain = onStack;
+    if (value.size() > qsizetype(sizeof onStack)) {
+        onHeap.resize(value.size());
+        plain = onHeap.data();
+    }
+    qsizetype n = 0;
     for (QChar c : value) {
         if (c.isSpace()) continue;
         if (c.unicode() > 127) return false;  // no digits the readers know
-        plain += c == u',' ? '.' : char(c.unicode());
+        plain[n++] = c == u',' ? '.' : char(c.unicode());
     }
-    const char *begin = plain.constData(), *end = begin + plain.size();
+    const char *begin = plain, *end = plain + n;
     if (begin < end && *begin == '+') ++begin;
     double v = 0;
     if (begin < end && *begin == '$') {
@@ -96,16 +104,26 @@ QString limitText(double limit) {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(limit));
 }
 
-QString problemIn(const TfrxXMLItem &item, const QString &where) {
+// The first attribute of one element whose number lies outside its range, described; empty
+// when there is none. `where` is asked only then.
+template <class Where>
+QString problemInElement(QStringView element, QStringView attributes, Where &&where) {
     QString problem;
-    frxForEachAttribute(item.Text, [&](QStringView name, QStringView value) {
+    frxForEachAttribute(attributes, [&](QStringView name, QStringView value) {
         if (!problem.isEmpty()) return;
         const Limited *limited = limitOf(name);
         if (limited && outOfRange(value, limited->limit))
             problem = QStringLiteral("o valor \"%1\" de \"%2\" em \"%3\"%4 não é um número entre -%5 e %5")
-                          .arg(frxXMLToStr(value.left(40)), name.toString(), item.Name, where,
+                          .arg(frxXMLToStr(value.left(40)), name.toString(), element.toString(), where(),
                                limitText(limited->limit));
     });
+    return problem;
+}
+
+QString onPage(int pageNumber) { return QStringLiteral(" na página %1").arg(pageNumber); }
+
+QString problemIn(const TfrxXMLItem &item, const QString &where) {
+    QString problem = problemInElement(item.Name, item.Text, [&] { return where; });
     if (!problem.isEmpty()) return problem;
     for (int k = 0; k < item.Count(); ++k) {
         QString problem = problemIn(*item.Items(k), where);
@@ -138,5 +156,9 @@ QString frxStoredNumberProblem(const TfrxXMLItem &root) {
 }
 
 QString frxStoredPageNumberProblem(const TfrxXMLItem &page, int pageNumber) {
-    return problemIn(page, QStringLiteral(" na página %1").arg(pageNumber));
+    return problemIn(page, onPage(pageNumber));
+}
+
+void TfrxStoredPageCheck::Element(QStringView name, QStringView attributes) {
+    if (FProblem.isEmpty()) FProblem = problemInElement(name, attributes, [this] { return onPage(FPageNumber); });
 }

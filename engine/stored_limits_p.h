@@ -5,6 +5,7 @@
 // holds (NaN, infinity, 1e308) is refused there, with the object and the attribute named, and
 // never reaches a device pixel, a PDF number or an allocation. Private to the engine.
 #include <QString>
+#include <QStringView>
 
 class TfrxXMLItem;
 
@@ -25,3 +26,16 @@ QString frxStoredNumberProblem(const TfrxXMLItem &root);
 // The same for one prepared page, the `pageNumber`th (from 1), as it is read: a page may be kept
 // as its text at once and never be a tree again until it is drawn.
 QString frxStoredPageNumberProblem(const TfrxXMLItem &page, int pageNumber);
+
+// The same check made element by element while a page is read without becoming nodes: the
+// first problem is kept, in the words frxStoredPageNumberProblem would use.
+class TfrxStoredPageCheck {
+public:
+    explicit TfrxStoredPageCheck(int pageNumber) : FPageNumber(pageNumber) {}
+    void Element(QStringView name, QStringView attributes);
+    const QString &Problem() const { return FProblem; }
+
+private:
+    int FPageNumber;
+    QString FProblem;
+};

@@ -129,25 +129,24 @@ TfrxXMLItem *TfrxXMLItem::FindItem(const QString &name) {
     return i >= 0 ? Items(i) : Add(name);
 }
 
-bool TfrxXMLItem::LocateProp(const QString &name, int &nameStart, int &valueStart, int &valueEnd) const {
-    // Walks attribute by attribute, so that a value ending in ' x=' is never taken for an
-    // attribute of that name.
-    const int n = Text.size();
-    int i = 0;
+bool frxLocateAttribute(QStringView text, QStringView name, qsizetype &nameStart, qsizetype &valueStart,
+                        qsizetype &valueEnd) {
+    const qsizetype n = text.size();
+    qsizetype i = 0;
     while (i < n) {
-        int ws = i;
-        while (i < n && Text[i].isSpace()) ++i;
-        int ns = i;
-        while (i < n && Text[i] != u'=' && !Text[i].isSpace()) ++i;
-        int ne = i;
-        while (i < n && Text[i].isSpace()) ++i;
-        if (i >= n || Text[i] != u'=') return false;
+        const qsizetype ws = i;
+        while (i < n && text[i].isSpace()) ++i;
+        const qsizetype ns = i;
+        while (i < n && text[i] != u'=' && !text[i].isSpace()) ++i;
+        const qsizetype ne = i;
+        while (i < n && text[i].isSpace()) ++i;
+        if (i >= n || text[i] != u'=') return false;
         ++i;
-        while (i < n && Text[i].isSpace()) ++i;
-        if (i >= n || Text[i] != u'"') return false;
-        int vs = ++i;
-        while (i < n && Text[i] != u'"') ++i;
-        if (QStringView(Text).mid(ns, ne - ns).compare(name, Qt::CaseInsensitive) == 0) {
+        while (i < n && text[i].isSpace()) ++i;
+        if (i >= n || text[i] != u'"') return false;
+        const qsizetype vs = ++i;
+        while (i < n && text[i] != u'"') ++i;
+        if (ne - ns == name.size() && text.mid(ns, ne - ns).compare(name, Qt::CaseInsensitive) == 0) {
             nameStart = ws;
             valueStart = vs;
             valueEnd = i;
@@ -159,20 +158,20 @@ bool TfrxXMLItem::LocateProp(const QString &name, int &nameStart, int &valueStar
 }
 
 QString TfrxXMLItem::Prop(const QString &name) const {
-    int ns, vs, ve;
-    if (!LocateProp(name, ns, vs, ve)) return {};
+    qsizetype ns, vs, ve;
+    if (!frxLocateAttribute(Text, name, ns, vs, ve)) return {};
     return frxXMLToStr(QStringView(Text).mid(vs, ve - vs));
 }
 
 bool TfrxXMLItem::PropExists(const QString &name) const {
-    int ns, vs, ve;
-    return LocateProp(name, ns, vs, ve);
+    qsizetype ns, vs, ve;
+    return frxLocateAttribute(Text, name, ns, vs, ve);
 }
 
 void TfrxXMLItem::SetProp(const QString &name, const QString &value) {
-    int ns, vs, ve;
+    qsizetype ns, vs, ve;
     const QString escaped = frxStrToXML(value);
-    if (LocateProp(name, ns, vs, ve)) {
+    if (frxLocateAttribute(Text, name, ns, vs, ve)) {
         Text.replace(vs, ve - vs, escaped);
     } else {
         Text += u' ' + name + QLatin1String("=\"") + escaped + u'"';
@@ -180,8 +179,8 @@ void TfrxXMLItem::SetProp(const QString &name, const QString &value) {
 }
 
 void TfrxXMLItem::DeleteProp(const QString &name) {
-    int ns, vs, ve;
-    if (LocateProp(name, ns, vs, ve)) Text.remove(ns, ve + 1 - ns);
+    qsizetype ns, vs, ve;
+    if (frxLocateAttribute(Text, name, ns, vs, ve)) Text.remove(ns, ve + 1 - ns);
 }
 
 std::vector<std::pair<QString, QString>> TfrxXMLItem::Attributes() const {
@@ -250,7 +249,7 @@ namespace {
 class Parser {
 public:
     explicit Parser(const QString &t, const QString &heldParent = {},
-                    const TfrxXMLDocument::HeldChild *held = nullptr)
+                    const TfrxXMLDocument::HeldChildren *held = nullptr)
         : s(t), heldParent(heldParent), held(held) {}
 
     std::unique_ptr<TfrxXMLItem> Document() {
@@ -260,52 +259,68 @@ public:
             else SkipPast(u"-->");
             SkipBlanks();
         }
-        auto root = Element(0);
+        auto root = Element(0, Make::Node);
         SkipBlanks();
         if (i < s.size()) Fail();
         return root;
     }
 
 private:
-    std::unique_ptr<TfrxXMLItem> Element(int depth) {
+    // A held child is made as a node and asked whether its subtree is walked; below a walked
+    // child nothing is made, but every element is read as strictly as a made one.
+    enum class Make { Node, HeldNode, Nothing };
+
+    std::unique_ptr<TfrxXMLItem> Element(int depth, Make make) {
         // Deeply nested input is refused instead of exhausting the stack.
         if (depth > 512 || i >= s.size() || s[i] != u'<') Fail();
         ++i;
-        auto item = std::make_unique<TfrxXMLItem>();
-        qsizetype ns = i;
+        const qsizetype ns = i;
         while (i < s.size() && !s[i].isSpace() && s[i] != u'/' && s[i] != u'>') ++i;
         if (i == ns) Fail();
-        item->Name = s.mid(ns, i - ns);
-        qsizetype as = i;
+        const QStringView name = QStringView(s).mid(ns, i - ns);
+        const qsizetype as = i;
         bool inQuote = false;
         while (i < s.size() && (inQuote || (s[i] != u'>' && !(s[i] == u'/' && i + 1 < s.size() && s[i + 1] == u'>')))) {
             if (s[i] == u'"') inQuote = !inQuote;
             ++i;
         }
         if (i >= s.size()) Fail();
-        item->Text = s.mid(as, i - as);
-        while (!item->Text.isEmpty() && item->Text.back().isSpace()) item->Text.chop(1);
-        if (item->PropExists(QStringLiteral("ld"))) {
-            item->Unloadable = item->Prop(QStringLiteral("ld")) == QLatin1String("0");
-            item->DeleteProp(QStringLiteral("ld"));
+        qsizetype ae = i;
+        while (ae > as && s[ae - 1].isSpace()) --ae;
+        const QStringView attributes = QStringView(s).mid(as, ae - as);
+
+        std::unique_ptr<TfrxXMLItem> item;
+        Make below = make;
+        if (make == Make::Nothing) {
+            held->visit(name, attributes);
+        } else {
+            item = std::make_unique<TfrxXMLItem>(name.toString());
+            item->Text = attributes.toString();
+            qsizetype ls, vs, ve;
+            if (frxLocateAttribute(item->Text, u"ld", ls, vs, ve)) {
+                item->Unloadable = frxXMLToStr(QStringView(item->Text).mid(vs, ve - vs)) == QLatin1String("0");
+                item->Text.remove(ls, ve + 1 - ls);
+            }
+            below = make == Make::HeldNode && held->walkOnly && held->walkOnly(*item) ? Make::Nothing : Make::Node;
         }
         if (s[i] == u'/') {
             i += 2;
             return item;
         }
         ++i;
-        const bool holding = held && depth == 1 && item->Name.compare(heldParent, Qt::CaseInsensitive) == 0;
+        const bool holding = held && depth == 1 && make == Make::Node &&
+                             name.compare(heldParent, Qt::CaseInsensitive) == 0;
         for (;;) {
             qsizetype vs0 = i;
             while (i < s.size() && s[i] != u'<') ++i;
             if (i >= s.size()) Fail();
             QStringView content = QStringView(s).mid(vs0, i - vs0);
-            if (!content.trimmed().isEmpty()) item->Value += frxXMLToStr(content);
+            if (item && !content.trimmed().isEmpty()) item->Value += frxXMLToStr(content);
             if (Starts(u"</")) {
                 i += 2;
                 qsizetype es = i;
                 while (i < s.size() && s[i] != u'>') ++i;
-                if (i >= s.size() || QStringView(s).mid(es, i - es).trimmed() != item->Name) Fail();
+                if (i >= s.size() || QStringView(s).mid(es, i - es).trimmed() != name) Fail();
                 ++i;
                 return item;
             }
@@ -314,8 +329,9 @@ private:
                 continue;
             }
             const qsizetype start = i;
-            std::unique_ptr<TfrxXMLItem> child = Element(depth + 1);
-            if (holding) (*held)(*child, QStringView(s).mid(start, i - start));
+            std::unique_ptr<TfrxXMLItem> child = Element(depth + 1, holding ? Make::HeldNode : below);
+            if (!child) continue;
+            if (holding && held->read) held->read(*child, QStringView(s).mid(start, i - start));
             item->Append(std::move(child));
         }
     }
@@ -335,7 +351,7 @@ private:
 
     const QString &s;
     const QString heldParent;
-    const TfrxXMLDocument::HeldChild *held;
+    const TfrxXMLDocument::HeldChildren *held;
     qsizetype i = 0;
 };
 
@@ -343,10 +359,11 @@ private:
 
 void TfrxXMLDocument::LoadFromBytes(const QByteArray &bytes) { LoadFromBytes(bytes, {}, {}); }
 
-void TfrxXMLDocument::LoadFromBytes(const QByteArray &bytes, const QString &parentName, const HeldChild &held) {
+void TfrxXMLDocument::LoadFromBytes(const QByteArray &bytes, const QString &parentName,
+                                    const HeldChildren &held) {
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    Parser p(text, parentName, held ? &held : nullptr);
+    Parser p(text, parentName, parentName.isEmpty() ? nullptr : &held);
     FRoot = p.Document();
 }
 

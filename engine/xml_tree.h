@@ -60,13 +60,17 @@ public:
     std::vector<std::pair<QString, QString>> Attributes() const;
 
 private:
-    // Position of the attribute's value (after the opening quote) and its end (the closing
-    // quote), or -1.
-    bool LocateProp(const QString &name, int &nameStart, int &valueStart, int &valueEnd) const;
 
     TfrxXMLItem *FParent = nullptr;
     std::vector<std::unique_ptr<TfrxXMLItem>> FItems;
 };
+
+// Where the attribute `name` (any case) stands in an attribute text: the start of the blanks
+// before its name, its value (after the opening quote) and the value's end (the closing quote).
+// Walks attribute by attribute, so that a value ending in ' x=' is never taken for an attribute
+// of that name.
+bool frxLocateAttribute(QStringView text, QStringView name, qsizetype &nameStart, qsizetype &valueStart,
+                        qsizetype &valueEnd);
 
 // Splits an attribute text into (name, unescaped value) pairs, in order.
 std::vector<std::pair<QString, QString>> frxParseAttributes(QStringView text);
@@ -105,12 +109,20 @@ public:
     void SaveToStream(QIODevice *stream) const;
     // Fails with an Erro naming the position when the text is not a node tree.
     void LoadFromBytes(const QByteArray &bytes);
-    // The same, calling `held(child, text)` for every child of the root's child named
-    // `parentName` (any case) as soon as that child is read, with the child's own text. The
-    // callback may empty the child: a long list of such children then never exists as nodes all
-    // at once (prepared pages keep most pages as their text).
-    using HeldChild = std::function<void(TfrxXMLItem &child, QStringView text)>;
-    void LoadFromBytes(const QByteArray &bytes, const QString &parentName, const HeldChild &held);
+    // The children of the root's child named `parentName` (any case), as they are read. A long
+    // list of such children then never exists as nodes all at once (prepared pages keep most
+    // pages as their text), and a child whose text is all that is kept need not become nodes.
+    struct HeldChildren {
+        // Asked once a child's own tag is read (name, attributes and flags set, no children yet):
+        // true when what lies below it is only walked, not made into nodes. Each element there is
+        // then shown to `visit`, in document order, with its name and attributes (still escaped);
+        // the text is checked as strictly either way.
+        std::function<bool(const TfrxXMLItem &child)> walkOnly;
+        std::function<void(QStringView name, QStringView attributes)> visit;
+        // The child once its end is read, with its own text; it may be emptied.
+        std::function<void(TfrxXMLItem &child, QStringView text)> read;
+    };
+    void LoadFromBytes(const QByteArray &bytes, const QString &parentName, const HeldChildren &held);
     void LoadFromStream(QIODevice *stream);
 
     // One node and its children as text, without the XML declaration.

@@ -131,6 +131,60 @@ TEST(XmlDocument, DamagedTextIsRefusedWithAMessage) {
     }
 }
 
+// Pages kept as text are walked, not made into nodes: the walk must refuse exactly what making
+// the nodes refuses, with the same message, and show every element the nodes would hold.
+TEST(XmlDocument, WalkedChildrenAreReadAsStrictlyAsMadeOnes) {
+    const char *cases[] = {
+        "<r><pp><p ld=\"0\" a=\"1\"><m x=\"1\"/><m y=\"2\"><n z=\"&#34;\"/></m>texto</p><p ld=\"0\"/></pp></r>",
+        "<r><pp><p ld=\"0\"><m x=\"1\"><!-- nota --></m ><n/><o a=\"2\"  /></p></pp><q/></r>",
+        "<r><pp><p ld=\"0\"><m x=\"1></m></p></pp></r>",
+        "<r><pp><p ld=\"0\"><m></n></p></pp></r>",
+        "<r><pp><p ld=\"0\"><m><n/></p></pp></r>",
+        "<r><pp><p ld=\"0\"><m/>",
+        "<r><pp><p ld=\"0\"><></p></pp></r>",
+    };
+    for (const char *text : cases) {
+        // The made road: each element of a page, in document order, from the nodes.
+        QStringList made, walked;
+        QString madeError, walkedError;
+        std::function<void(const TfrxXMLItem &)> list = [&](const TfrxXMLItem &item) {
+            made << item.Name + u'|' + item.Text;
+            for (int k = 0; k < item.Count(); ++k) list(*item.Items(k));
+        };
+        TfrxXMLDocument::HeldChildren make;
+        make.walkOnly = [](const TfrxXMLItem &) { return false; };
+        make.read = [&](TfrxXMLItem &page, QStringView) {
+            for (int k = 0; k < page.Count(); ++k) list(*page.Items(k));
+        };
+        TfrxXMLDocument::HeldChildren walk;
+        walk.walkOnly = [](const TfrxXMLItem &page) { return page.Unloadable; };
+        walk.visit = [&](QStringView name, QStringView attributes) {
+            walked << name.toString() + u'|' + attributes.toString();
+        };
+        TfrxXMLDocument a, b;
+        try {
+            a.LoadFromBytes(text, QStringLiteral("PP"), make);
+        } catch (const Erro &e) {
+            madeError = e.mensagem();
+        }
+        try {
+            b.LoadFromBytes(text, QStringLiteral("PP"), walk);
+        } catch (const Erro &e) {
+            walkedError = e.mensagem();
+        }
+        EXPECT_EQ(walkedError, madeError) << text;
+        if (madeError.isEmpty()) {
+            EXPECT_EQ(walked, made) << text;
+            EXPECT_EQ(made.size(), 3) << text;
+            // The page node itself is made either way, without its children when walked.
+            const TfrxXMLItem *page = b.Root()->Items(0)->Items(0);
+            EXPECT_TRUE(page->Unloadable) << text;
+            EXPECT_EQ(page->Count(), 0) << text;
+            EXPECT_EQ(a.Root()->Items(0)->Items(0)->Text, page->Text) << text;
+        }
+    }
+}
+
 // A small template in the shape of the program's report.
 struct Fixture {
     TfrxDBDataset listagem;
