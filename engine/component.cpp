@@ -51,7 +51,7 @@ QString TfrxComponent::BaseName() const {
 }
 
 void TfrxComponent::SetName(const QString &value) {
-    if (value.compare(FName, Qt::CaseSensitive) == 0) return;
+    if (value == FName) return;
     if (IsAncestor)
         throw Erro(QStringLiteral("Could not rename ") + FName +
                    QStringLiteral(", it was introduced in the ancestor report"));

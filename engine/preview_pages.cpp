@@ -291,8 +291,9 @@ private:
             // Text between elements carries nothing a page object reads.
             while (i < s.size() && s[i] != u'<') ++i;
             if (i >= s.size()) return false;
-            const QStringView rest = s.mid(i);
-            if (rest.startsWith(u"</")) {
+            // Compared by hand: a library call per element was a visible part of rebuilding.
+            const bool end = i + 1 < s.size() && s[i + 1] == u'/';
+            if (end) {
                 i += 2;
                 const qsizetype es = i;
                 while (i < s.size() && s[i] != u'>') ++i;
@@ -300,7 +301,7 @@ private:
                 ++i;
                 return true;
             }
-            if (rest.startsWith(u"<!--")) {
+            if (i + 3 < s.size() && s[i + 1] == u'!' && s[i + 2] == u'-' && s[i + 3] == u'-') {
                 const qsizetype k = s.indexOf(u"-->", i);
                 if (k < 0) return false;
                 i = k + 3;

@@ -336,11 +336,20 @@ private:
         }
     }
 
-    bool Starts(const char16_t *t) const { return QStringView(s).mid(i).startsWith(QStringView(t)); }
-    void SkipPast(const char16_t *t) {
-        qsizetype k = s.indexOf(QStringView(t), i);
+    // By hand: asked twice per element, a library call with a length count each time was a
+    // visible part of reading a long file.
+    template <qsizetype N>
+    bool Starts(const char16_t (&t)[N]) const {
+        if (i + N - 1 > s.size()) return false;
+        for (qsizetype k = 0; k < N - 1; ++k)
+            if (s[i + k] != QChar(t[k])) return false;
+        return true;
+    }
+    template <qsizetype N>
+    void SkipPast(const char16_t (&t)[N]) {
+        qsizetype k = s.indexOf(QStringView(t, N - 1), i);
         if (k < 0) Fail();
-        i = k + QStringView(t).size();
+        i = k + N - 1;
     }
     void SkipBlanks() {
         while (i < s.size() && s[i].isSpace()) ++i;

@@ -69,15 +69,21 @@ QByteArray encodeJpeg(const QImage &image, int quality)
 
 void frxPDFDash(std::string &s, int style, double width)
 {
-    std::string D = pdf::fmt(6 * width) + ' ';
-    std::string d = pdf::fmt(2 * width) + ' ';
-    switch (style) {
-    case fsDash: s += "[" + D + "] 0 d\r\n"; break;
-    case fsDot: s += "[" + d + D + "] 0 d\r\n"; break;
-    case fsDashDot: s += "[" + D + D + d + D + "] 0 d\r\n"; break;
-    case fsDashDotDot: s += "[" + D + D + d + D + d + D + "] 0 d\r\n"; break;
-    default: s += "[] 0 d\r\n"; break;
+    // Most rules are solid: their pattern needs no number at all.
+    if (style != fsDash && style != fsDot && style != fsDashDot && style != fsDashDotDot) {
+        s += "[] 0 d\r\n";
+        return;
     }
+    const auto D = [&] { pdf::fmt(s, 6 * width); s += ' '; };
+    const auto d = [&] { pdf::fmt(s, 2 * width); s += ' '; };
+    s += '[';
+    switch (style) {
+    case fsDash: D(); break;
+    case fsDot: d(); D(); break;
+    case fsDashDot: D(); D(); d(); D(); break;
+    default: D(); D(); d(); D(); d(); D(); break;
+    }
+    s += "] 0 d\r\n";
 }
 
 void TfrxPDFExport::Private::Draw(TfrxView *view)

@@ -20,26 +20,28 @@ inline void fmt(std::string &s, double v)
 {
     if (!(v <= kMaiorNumero && v >= -kMaiorNumero))
         v = v > 0 ? kMaiorNumero : v < 0 ? -kMaiorNumero : 0.0;
-    // Half away from zero, without a library call: this runs for every coordinate of a page.
+    // Half away from zero, without a library call: this runs for every coordinate of a page, so
+    // the digits are laid out backwards on the stack and appended at once.
     const double h = v * 100.0;
     long long c = static_cast<long long>(h < 0 ? h - 0.5 : h + 0.5);
-    if (c < 0) {
-        s += '-';
+    const bool negativo = c < 0;
+    if (negativo)
         c = -c;
-    }
     char tmp[24];
-    int n = 0;
+    char *const fim = tmp + sizeof tmp;
+    char *p = fim;
+    const int frac = int(c % 100);
+    *--p = char('0' + frac % 10);
+    *--p = char('0' + frac / 10);
+    *--p = '.';
     long long inteiro = c / 100;
     do {
-        tmp[n++] = char('0' + inteiro % 10);
+        *--p = char('0' + inteiro % 10);
         inteiro /= 10;
     } while (inteiro);
-    while (n)
-        s += tmp[--n];
-    const int frac = int(c % 100);
-    s += '.';
-    s += char('0' + frac / 10);
-    s += char('0' + frac % 10);
+    if (negativo)
+        *--p = '-';
+    s.append(p, std::size_t(fim - p));
 }
 
 inline std::string fmt(double v)
