@@ -55,9 +55,24 @@ const Limited kLimited[] = {
     {QLatin1String("Highlight.Font.Height"), frxMaxStoredFontPixels},
 };
 
+// Compared by hand: this runs for every attribute of every page while a file loads, and most
+// attributes are no measure at all. A name with a character beyond ASCII is compared the way the
+// property readers find it, lower-cased (the Kelvin sign becomes a "k" there).
+bool sameName(QStringView name, QLatin1String listed) {
+    for (qsizetype k = 0; k < name.size(); ++k) {
+        char16_t a = name[k].unicode();
+        if (a > 127) return name.toString().toLower() == QString(listed).toLower();
+        char b = listed.data()[k];
+        if (a >= u'A' && a <= u'Z') a = char16_t(a + 32);
+        if (b >= 'A' && b <= 'Z') b = char(b + 32);
+        if (a != char16_t(b)) return false;
+    }
+    return true;
+}
+
 const Limited *limitOf(QStringView name) {
     for (const Limited &l : kLimited)
-        if (name.size() == l.name.size() && name.compare(l.name, Qt::CaseInsensitive) == 0) return &l;
+        if (name.size() == l.name.size() && sameName(name, l.name)) return &l;
     return nullptr;
 }
 

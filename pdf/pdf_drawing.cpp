@@ -27,7 +27,7 @@ std::recursive_mutex gWriterLock;
 // Appends operands separated by single spaces and the operator with its line break.
 struct Ops {
     std::string &s;
-    Ops &num(double v) { pdf::fmt(s, v); s += ' '; return *this; }
+    Ops &num(double v) { pdf::fmt(s, v, ' '); return *this; }
     void op(const char *name) { s += name; s += "\r\n"; }
 };
 
@@ -146,8 +146,8 @@ void TfrxPDFExport::Private::DrawFrame(TfrxView *view, double L, double T, doubl
             continue;
         frxPDFDash(s, e.line.Style, e.line.Width);
         o.num(0.75 * e.line.Width).op("w");
-        X(s, e.x1); s += ' '; Y(s, e.y1); s += " m\r\n";
-        X(s, e.x2); s += ' '; Y(s, e.y2); s += " l\r\n";
+        X(s, e.x1, ' '); Y(s, e.y1, ' '); s += "m\r\n";
+        X(s, e.x2, ' '); Y(s, e.y2, ' '); s += "l\r\n";
         s += "S\r\n";
     }
 }
@@ -163,17 +163,17 @@ void TfrxPDFExport::Private::DrawMemo(TfrxCustomMemoView *memo)
     const double W1 = W - SW, H1 = H - SW;
 
     s += "q\r\n";
-    X(s, L - fw); s += ' '; Y(s, T + H + fw); s += ' ';
+    X(s, L - fw, ' '); Y(s, T + H + fw, ' ');
     o.num((2 * fw + W) * 0.75).num((2 * fw + H) * 0.75).op("re");
     s += "W\r\nn\r\n";
 
     if (frame.DropShadow) {
         const std::string &c = Col(frame.ShadowColor);
         s += c + " rg\r\n" + c + " RG\r\n";
-        X(s, L + W1); s += ' '; Y(s, T + H1 + SW); s += ' ';
+        X(s, L + W1, ' '); Y(s, T + H1 + SW, ' ');
         o.num(0.75 * SW).num(0.75 * H1).op("re");
         s += "B\r\n";
-        X(s, L + SW); s += ' '; Y(s, T + H1 + SW); s += ' ';
+        X(s, L + SW, ' '); Y(s, T + H1 + SW, ' ');
         o.num(0.75 * W1).num(0.75 * SW).op("re");
         s += "B\r\n";
     }
@@ -202,7 +202,7 @@ void TfrxPDFExport::Private::DrawMemo(TfrxCustomMemoView *memo)
     if (color != clNone) {
         s += Col(color);
         s += " rg\r\n";
-        X(s, L); s += ' '; Y(s, T + H); s += ' ';
+        X(s, L, ' '); Y(s, T + H, ' ');
         o.num(0.75 * W).num(0.75 * H).op("re");
         s += "f\r\n";
     }
@@ -216,8 +216,8 @@ void TfrxPDFExport::Private::DrawMemo(TfrxCustomMemoView *memo)
             s += Col(frame.Color());
             s += " RG\r\n";
             o.num(0.75 * fw).op("w");
-            X(s, L); s += ' '; Y(s, T + memo->GapY + 1 + i * lh); s += " m\r\n";
-            X(s, L + W); s += ' '; Y(s, T + memo->GapY + 1 + i * lh); s += " l\r\n";
+            X(s, L, ' '); Y(s, T + memo->GapY + 1 + i * lh, ' '); s += "m\r\n";
+            X(s, L + W, ' '); Y(s, T + memo->GapY + 1 + i * lh, ' '); s += "l\r\n";
             s += "S\r\n";
         }
     }
@@ -226,7 +226,7 @@ void TfrxPDFExport::Private::DrawMemo(TfrxCustomMemoView *memo)
     if (rotation > 0) {
         const double a = rotation * M_PI / 180.0;
         o.num(std::cos(a)).num(std::sin(a)).num(-std::sin(a)).num(std::cos(a));
-        X(s, L + W / 2); s += ' '; Y(s, T + H / 2); s += " cm\r\n";
+        X(s, L + W / 2, ' '); Y(s, T + H / 2, ' '); s += "cm\r\n";
     }
 
     const std::vector<TfrxWrappedLine> &lines = layout.Lines();
@@ -323,8 +323,8 @@ void TfrxPDFExport::Private::DrawLine(TfrxCustomLineView *line)
     s += Col(frame.Color());
     s += " RG\r\n";
     o.num(0.75 * frame.Width()).op("w");
-    X(s, L); s += ' '; Y(s, T); s += " m\r\n";
-    X(s, L + W); s += ' '; Y(s, T + H); s += " l\r\n";
+    X(s, L, ' '); Y(s, T, ' '); s += "m\r\n";
+    X(s, L + W, ' '); Y(s, T + H, ' '); s += "l\r\n";
     s += "S\r\n";
 
     // Arrow heads in points: the wings lie back along the line from the tip and to either side.
@@ -392,7 +392,7 @@ void TfrxPDFExport::Private::DrawShape(TfrxShapeView *shape)
     s += " rg\r\n";
     switch (shape->Shape) {
     case skRectangle:
-        X(s, L); s += ' '; Y(s, T + H); s += " \r\n";
+        X(s, L, ' '); Y(s, T + H, ' '); s += "\r\n";
         o.num(0.75 * W);
         pdf::fmt(s, 0.75 * H);
         s += " re\r\n";
@@ -481,7 +481,7 @@ void TfrxPDFExport::Private::DrawImage(TfrxView *view)
     o.num(bw == 0 ? 1 : 0.75 * bw);
     s += "0 0 ";
     o.num(bh == 0 ? 1 : 0.75 * bh);
-    X(s, L - dx); s += ' '; Y(s, T - dy + bh); s += " cm\r\n";
+    X(s, L - dx, ' '); Y(s, T - dy + bh, ' '); s += "cm\r\n";
     s += "BI\r\n/W ";
     pdf::inteiro(s, image.width());
     s += "\r\n/H ";
@@ -515,7 +515,7 @@ void TfrxPDFExport::Private::WriteLink(TfrxView *view)
     std::string s;
     pdf::inteiro(s, a);
     s += " 0 obj\n<< /Type /Annot\n/Subtype /Link\n/Rect [";
-    X(s, L); s += ' '; Y(s, T + H); s += ' '; X(s, L + W); s += ' '; Y(s, T);
+    X(s, L, ' '); Y(s, T + H, ' '); X(s, L + W, ' '); Y(s, T);
     s += "]\n/Border [16 16 0]\n/Dest [";
     pdf::inteiro(s, page);
     s += " /XYZ null ";

@@ -110,14 +110,14 @@ TfrxPreviewPages *TfrxPDFExport::Private::Pages() const
     return q->Report ? dynamic_cast<TfrxPreviewPages *>(q->Report->PreviewPages) : nullptr;
 }
 
-void TfrxPDFExport::Private::X(std::string &s, double x) const
+void TfrxPDFExport::Private::X(std::string &s, double x, char depois) const
 {
-    pdf::fmt(s, 0.75 * x + shiftX);
+    pdf::fmt(s, 0.75 * x + shiftX, depois);
 }
 
-void TfrxPDFExport::Private::Y(std::string &s, double y) const
+void TfrxPDFExport::Private::Y(std::string &s, double y, char depois) const
 {
-    pdf::fmt(s, pageHeight - shiftY - 0.75 * y);
+    pdf::fmt(s, pageHeight - shiftY - 0.75 * y, depois);
 }
 
 const std::string &TfrxPDFExport::Private::Col(TColor c)

@@ -99,8 +99,9 @@ struct TfrxPDFExport::Private {
     TfrxPreviewPages *Pages() const;
 
     // Coordinates: page pixels to points with the margin shifts.
-    void X(std::string &s, double x) const;
-    void Y(std::string &s, double y) const;
+    // A page coordinate in points; `depois`, when given, follows it (the blank before the next).
+    void X(std::string &s, double x, char depois = 0) const;
+    void Y(std::string &s, double y, char depois = 0) const;
     const std::string &Col(TColor c);
 
     TfrxPDFFont &RegisterFont(const TfrxFont &font);

@@ -15,8 +15,9 @@ namespace pdf {
 inline constexpr double kMaiorNumero = 1e15;
 
 // Fixed point with exactly two decimals and a full stop (963.78, 0.00, -3.50); halves away from
-// zero; a value that rounds to zero is written without a sign.
-inline void fmt(std::string &s, double v)
+// zero; a value that rounds to zero is written without a sign. `depois`, when given, follows the
+// number in the same append (an operand's separating blank).
+inline void fmt(std::string &s, double v, char depois = 0)
 {
     if (!(v <= kMaiorNumero && v >= -kMaiorNumero))
         v = v > 0 ? kMaiorNumero : v < 0 ? -kMaiorNumero : 0.0;
@@ -27,9 +28,11 @@ inline void fmt(std::string &s, double v)
     const bool negativo = c < 0;
     if (negativo)
         c = -c;
-    char tmp[24];
-    char *const fim = tmp + sizeof tmp;
-    char *p = fim;
+    char tmp[26];
+    char *fim = tmp + sizeof tmp - 1;
+    if (depois)
+        *fim++ = depois;
+    char *p = tmp + sizeof tmp - 1;
     const int frac = int(c % 100);
     *--p = char('0' + frac % 10);
     *--p = char('0' + frac / 10);
