@@ -317,7 +317,7 @@ int TfrxDrawText::Measure(const QString &text, const std::vector<TfrxCharStyle> 
 void TfrxDrawText::SetText(const QStringList &lines)
 {
     FLines.clear();
-    FPlainText.clear();
+    FParagraphs = lines;
     const int w = LayoutWidth();
     const int fullMax = nint(w * Ratio);
     const int firstMax = nint((w - FParagraphGap) * Ratio);
@@ -325,8 +325,6 @@ void TfrxDrawText::SetText(const QStringList &lines)
     for (int p = 0; p < int(lines.size()); ++p) {
         const QString &source = lines.at(p);
         const QString paragraph = source.isEmpty() ? QStringLiteral(" ") : source;
-        FPlainText += paragraph;
-        FPlainText += QLatin1String("\r\n");
         const std::size_t first = FLines.size();
         BreakParagraph(paragraph, firstMax, fullMax, charSpacing);
         if (FLines.size() > first) {
@@ -336,6 +334,16 @@ void TfrxDrawText::SetText(const QStringList &lines)
         for (std::size_t k = first; k < FLines.size(); ++k)
             FLines[k].Paragraph = p;
     }
+}
+
+QString TfrxDrawText::PlainText() const
+{
+    QString text;
+    for (const QString &paragraph : FParagraphs) {
+        text += paragraph.isEmpty() ? QStringLiteral(" ") : paragraph;
+        text += QLatin1String("\r\n");
+    }
+    return text;
 }
 
 void TfrxDrawText::BreakParagraph(const QString &source, int firstMax, int fullMax, int charSpacing)

@@ -110,7 +110,7 @@ public:
     // Width of one line of text in 96-dpi pixels, measured as MaxLineWidth measures a line but
     // without any paragraph indent; the wrapped lines are left as they are.
     double TextWidth(const QString &line);
-    QString PlainText() const { return FPlainText; }
+    QString PlainText() const;
     const std::vector<TfrxWrappedLine> &Lines() const { return FLines; }
 
     const TfrxFont &Font() const { return FFont; }
@@ -150,7 +150,9 @@ private:
     double FPrintScale = 1, FScaleX = 1, FScaleY = 1;
     std::vector<TfrxWrappedLine> FLines;
     std::vector<TfrxDrawnLine> FDrawn;
-    QString FPlainText;
+    // The paragraphs as given: the plain text is made of them only when asked, since every memo
+    // of every drawn page is laid out and almost none is asked for it.
+    QStringList FParagraphs;
     // Cumulative advances of the paragraph being measured, reference dots; 32768 preallocated
     // and reused, grown only for a longer paragraph.
     std::vector<std::int32_t> FAdvances;

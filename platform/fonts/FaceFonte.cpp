@@ -154,12 +154,16 @@ int FaceFonte::avancoPixels(char16_t unidade, char16_t seguinte, int pixelsPorEm
                                ? QChar::surrogateToUcs4(unidade, seguinte) : char32_t(0xFFFD);
         return int(std::lround(double(avancoGlifo(glifo(c))) * pixelsPorEm / unidadesPorEm_));
     }
-    auto &tabela = d_->avancosPorTamanho[pixelsPorEm];
-    if (!tabela) {
-        tabela = std::make_unique<std::array<std::int16_t, 65536>>();
-        tabela->fill(-1);
+    if (!d_->ultimaTabela || d_->ultimoTamanho != pixelsPorEm) {
+        auto &tabela = d_->avancosPorTamanho[pixelsPorEm];
+        if (!tabela) {
+            tabela = std::make_unique<std::array<std::int16_t, 65536>>();
+            tabela->fill(-1);
+        }
+        d_->ultimoTamanho = pixelsPorEm;
+        d_->ultimaTabela = tabela.get();
     }
-    std::int16_t &slot = (*tabela)[unidade];
+    std::int16_t &slot = (*d_->ultimaTabela)[unidade];
     if (slot < 0)
         slot = std::int16_t(std::lround(double(avancoGlifo(glifo(unidade))) * pixelsPorEm
                                         / unidadesPorEm_));

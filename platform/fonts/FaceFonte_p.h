@@ -21,6 +21,10 @@ struct FaceFonte::Interno {
     hb_font_t *hbFont = nullptr;
     // Advances per pixel size, one slot per UTF-16 code unit; -1 means not measured yet.
     mutable std::map<int, std::unique_ptr<std::array<std::int16_t, 65536>>> avancosPorTamanho;
+    // The table asked last: a text is measured character by character in one size, so the map
+    // is searched once per size change instead of once per character.
+    mutable int ultimoTamanho = 0;
+    mutable std::array<std::int16_t, 65536> *ultimaTabela = nullptr;
     mutable QRawFont crua;
     mutable QHash<qint64, QRawFont> cruasPorTamanho;
 };
