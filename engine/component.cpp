@@ -38,8 +38,10 @@ void TfrxComponent::AddChild(TfrxComponent *child) {
 }
 
 void TfrxComponent::RemoveChild(TfrxComponent *child) {
-    auto it = std::find(FObjects.begin(), FObjects.end(), child);
-    if (it != FObjects.end()) FObjects.erase(it);
+    // From the end: a parent frees its children last to first, so the one leaving is found at
+    // once instead of after every sibling.
+    auto it = std::find(FObjects.rbegin(), FObjects.rend(), child);
+    if (it != FObjects.rend()) FObjects.erase(std::next(it).base());
     child->FParent = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -56,6 +57,10 @@ class TfrxComponent {
 public:
     explicit TfrxComponent(TfrxComponent *AParent = nullptr);
     virtual ~TfrxComponent();
+    // Every drawn page makes and frees its objects by the thousand: their memory goes back to a
+    // small store of blocks per size and thread, not to the general heap (component_memory.cpp).
+    static void *operator new(std::size_t size);
+    static void operator delete(void *p, std::size_t size) noexcept;
     TfrxComponent &operator=(const TfrxComponent &) = delete;
 
     virtual QString ClassName() const { return QStringLiteral("TfrxComponent"); }
