@@ -3,6 +3,7 @@
 #include "engine/pages.h"
 #include "engine/report.h"
 #include "engine/resources.h"
+#include "engine/same_text.h"
 #include "engine/views.h"
 #include "platform/erro/Erro.h"
 
@@ -53,7 +54,7 @@ QString TfrxComponent::BaseName() const {
 }
 
 void TfrxComponent::SetName(const QString &value) {
-    if (value == FName) return;
+    if (frxSameText(value, FName)) return;
     if (IsAncestor)
         throw Erro(QStringLiteral("Could not rename ") + FName +
                    QStringLiteral(", it was introduced in the ancestor report"));

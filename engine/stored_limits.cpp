@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -71,8 +72,19 @@ bool sameName(QStringView name, QLatin1String listed) {
 }
 
 const Limited *limitOf(QStringView name) {
-    for (const Limited &l : kLimited)
-        if (name.size() == l.name.size() && sameName(name, l.name)) return &l;
+    // The listed names by length, made once: an attribute is compared only with those of its
+    // own length (a page's "l", "t", "w", "h" with four names, most others with none).
+    static const auto byLength = [] {
+        std::vector<std::vector<const Limited *>> table;
+        for (const Limited &l : kLimited) {
+            if (std::size_t(l.name.size()) >= table.size()) table.resize(std::size_t(l.name.size()) + 1);
+            table[std::size_t(l.name.size())].push_back(&l);
+        }
+        return table;
+    }();
+    if (name.size() >= qsizetype(byLength.size())) return nullptr;
+    for (const Limited *l : byLength[std::size_t(name.size())])
+        if (sameName(name, l->name)) return l;
     return nullptr;
 }
 

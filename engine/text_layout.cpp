@@ -1,6 +1,7 @@
 // Breaking, measuring and drawing memo text at the 600-dpi reference.
 #include "engine/text_layout.h"
 
+#include "engine/same_text.h"
 #include "platform/fonts/Fontes.h"
 
 #include <QGlyphRun>
@@ -207,7 +208,7 @@ TfrxDrawText::TfrxDrawText()
 
 void TfrxDrawText::SetFont(const TfrxFont &font)
 {
-    const bool sameFace = FFaces[FBaseFace] && font.Name == FFont.Name
+    const bool sameFace = FFaces[FBaseFace] && frxSameText(font.Name, FFont.Name)
                           && (font.Style & (fsBold | fsItalic)) == (FFont.Style & (fsBold | fsItalic));
     if (!sameFace) {
         // Looked up first: when no font serves, the layout keeps the font it had.

@@ -4,6 +4,7 @@
 // and the objects each record becomes at the end of the export.
 #include "engine/font.h"
 #include "engine/plain_hash.h"
+#include "engine/same_text.h"
 
 #include <QString>
 
@@ -24,7 +25,7 @@ public:
     // Same record when the name and the whole style agree; size and colour do not count.
     bool Matches(const TfrxFont &font) const
     {
-        return font.Name == Source.Name && font.Style == Source.Style;
+        return font.Style == Source.Style && frxSameText(font.Name, Source.Name);
     }
 
     // The glyph codes of one line in visual order as four upper-case hexadecimal digits each,
