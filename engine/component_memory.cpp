@@ -26,9 +26,9 @@ namespace {
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargest = 4096;  // larger objects (none of a page's) go to the heap
 constexpr std::size_t kSizes = kLargest / kGrain + 1;
-// About ten pages' worth of the commonest class: enough for a page being freed while the next
+// Several pages' worth of the commonest class: enough for a page being freed while the next
 // is made, little enough that a long report does not hold on to its largest page.
-constexpr std::size_t kKeptPerSize = 16384;
+constexpr std::size_t kKeptPerSize = 4096;
 
 struct Blocks {
     std::array<std::vector<void *>, kSizes> free;
