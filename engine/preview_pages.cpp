@@ -177,12 +177,20 @@ bool hasImageIndex(QStringView text) {
 // object of the alias plus what differs, or an object of the named class. Null for a class this
 // engine does not know; the node's children are then skipped.
 TfrxComponent *TfrxPreviewPages::Private::placeObject(TfrxComponent *parent, QStringView name,
-                                                      QStringView text) {
+                                                      QStringView text, const AliasEntry *&previous) {
     Private *d = this;
     TfrxComponent *object = nullptr;
+    const AliasEntry *entry = nullptr;
+    if (previous && previous->second.next && previous->second.next->first == name) {
+        entry = previous->second.next;
+    } else {
+        entry = d->aliasEntry(name);
+        if (previous && entry) previous->second.next = entry;
+    }
+    if (entry) previous = entry;
     // An alias's objects are of its template's class, whose kind is known.
     bool mayBePicture = true;
-    if (const auto *entry = d->aliasEntry(name)) {
+    if (entry) {
         const Source &s = entry->second;
         mayBePicture = s.kind == TfrxDiffKind::Picture;
         if (d->readTemplates) {
@@ -311,7 +319,7 @@ private:
             QStringView child, attributes;
             bool closed = false;
             if (!Head(child, attributes, closed)) return false;
-            TfrxComponent *object = parent ? d->placeObject(parent, child, attributes) : nullptr;
+            TfrxComponent *object = parent ? d->placeObject(parent, child, attributes, previous) : nullptr;
             if (!closed && !Content(child, object, depth + 1)) return false;
         }
     }
@@ -323,6 +331,7 @@ private:
     Private *d;
     QStringView s;
     qsizetype i = 0;
+    const AliasEntry *previous = nullptr;
 };
 
 TfrxReportPage *TfrxPreviewPages::GetPage(int index) {
@@ -355,11 +364,12 @@ std::unique_ptr<TfrxReportPage> frxBuildPreparedPage(TfrxPreviewPages &pages, in
     std::unique_ptr<TfrxXMLItem> holder;
     const TfrxXMLItem *node = d->readablePage(index, holder);
     std::unique_ptr<TfrxReportPage> page = d->startPage(node->Name, node->Text);
+    const TfrxPreviewPages::Private::AliasEntry *previous = nullptr;
     std::function<void(TfrxComponent *, const TfrxXMLItem *)> build = [&](TfrxComponent *parent,
                                                                           const TfrxXMLItem *n) {
         for (int i = 0; i < n->Count(); ++i) {
             const TfrxXMLItem *child = n->Items(i);
-            if (TfrxComponent *object = d->placeObject(parent, child->Name, child->Text))
+            if (TfrxComponent *object = d->placeObject(parent, child->Name, child->Text, previous))
                 build(object, child);
         }
     };

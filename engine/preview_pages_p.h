@@ -59,6 +59,10 @@ struct TfrxPreviewPages::Private {
         // alias is first placed; a class without a copier reads the text per object instead.
         TfrxComponentCopier copy = nullptr;
         mutable std::unique_ptr<TfrxComponent> prototype;
+        // The alias placed after this one the last time: the rows of a band place their objects
+        // in the same order page after page, so the next alias is usually this one and no
+        // search is needed (checked against the name before it is taken).
+        mutable const std::pair<const QString, Source> *next = nullptr;
 
         static Source of(TfrxComponent *clone, int pageIndex) {
             Source s{clone, pageIndex, frxDiffKindOf(clone), {}, frxComponentMaker(clone->ClassName()),
@@ -253,7 +257,10 @@ struct TfrxPreviewPages::Private {
 
     // Rebuilding pages as objects (preview_pages.cpp). A placed object under its parent from its
     // node's name and attribute text, null for a class this engine does not know.
-    TfrxComponent *placeObject(TfrxComponent *parent, QStringView name, QStringView text);
+    // `previous` is the alias entry placed before on the same page, and becomes this one's.
+    using AliasEntry = std::pair<const QString, Source>;
+    TfrxComponent *placeObject(TfrxComponent *parent, QStringView name, QStringView text,
+                               const AliasEntry *&previous);
     // The page object with its source page's properties and its node's own.
     std::unique_ptr<TfrxReportPage> startPage(const QString &name, const QString &text);
     class PageTextBuilder;

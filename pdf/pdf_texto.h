@@ -33,15 +33,27 @@ inline void fmt(std::string &s, double v, char depois = 0)
     if (depois)
         *fim++ = depois;
     char *p = tmp + sizeof tmp - 1;
+    // Two digits per division, from a table of the hundred pairs.
+    static constexpr char pares[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
     const int frac = int(c % 100);
-    *--p = char('0' + frac % 10);
-    *--p = char('0' + frac / 10);
+    *--p = pares[2 * frac + 1];
+    *--p = pares[2 * frac];
     *--p = '.';
-    long long inteiro = c / 100;
-    do {
-        *--p = char('0' + inteiro % 10);
-        inteiro /= 10;
-    } while (inteiro);
+    unsigned long long inteiro = static_cast<unsigned long long>(c / 100);
+    while (inteiro >= 100) {
+        const unsigned par = unsigned(inteiro % 100);
+        inteiro /= 100;
+        *--p = pares[2 * par + 1];
+        *--p = pares[2 * par];
+    }
+    if (inteiro >= 10) {
+        *--p = pares[2 * inteiro + 1];
+        *--p = pares[2 * inteiro];
+    } else {
+        *--p = char('0' + inteiro);
+    }
     if (negativo)
         *--p = '-';
     s.append(p, std::size_t(fim - p));

@@ -141,6 +141,14 @@ TEST(PdfDocumento, NumerosForaDeAlcanceSemTransbordar)
         {-1e308, "-1000000000000000.00"},
         {-0.004, "0.00"},
         {-3.5, "-3.50"},
+        // Every count of integer digits, odd and even, as the digits are written in pairs.
+        {0, "0.00"},
+        {7.25, "7.25"},
+        {10, "10.00"},
+        {99.75, "99.75"},
+        {100, "100.00"},
+        {1005.25, "1005.25"},
+        {-123456.5, "-123456.50"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(pdf::fmt(c.valor), c.texto) << c.valor;
