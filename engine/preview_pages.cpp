@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPaintDevice>
 #include <QPainter>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <optional>
@@ -598,7 +599,10 @@ void TfrxPreviewPages::SaveToStream(QIODevice *stream) {
 }
 
 void TfrxPreviewPages::LoadFromStream(QIODevice *stream, bool allowPartialLoading) {
-    const QByteArray bytes = stream->readAll();
+    LoadFromBytes(stream->readAll(), allowPartialLoading);
+}
+
+void TfrxPreviewPages::LoadFromBytes(QByteArray bytes, bool allowPartialLoading) {
     int start = 0;
     if (bytes.startsWith("\xEF\xBB\xBF")) start = 3;
     while (start < bytes.size() && QChar::isSpace(uchar(bytes[start]))) ++start;
@@ -636,7 +640,7 @@ void TfrxPreviewPages::LoadFromStream(QIODevice *stream, bool allowPartialLoadin
         page.Offset = -1;
     };
     try {
-        fresh->doc.LoadFromBytes(bytes, QStringLiteral("previewpages"), keepAsText);
+        fresh->doc.LoadFromBytes(std::move(bytes), QStringLiteral("previewpages"), keepAsText);
     } catch (const Erro &e) {
         throw Erro(damaged(e.mensagem()));
     }
@@ -750,11 +754,11 @@ bool TfrxPreviewPages::LoadFromFile(const QString &fileName, bool exceptionIfNot
     // end in running out of memory.
     constexpr qint64 MaxPreparedFileSize = qint64(512) * 1024 * 1024;
     QByteArray bytes = entrada::lerArquivo(fileName, MaxPreparedFileSize, QStringLiteral("um relatório preparado"));
-    if (bytes.trimmed().isEmpty())
+    // Looked for, not trimmed: trimming copies the whole file.
+    if (std::all_of(bytes.cbegin(), bytes.cend(),
+                    [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }))
         throw Erro(QStringLiteral("O arquivo está vazio."));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    LoadFromStream(&buffer, true);
+    LoadFromBytes(std::move(bytes), true);
     return true;
 }
 

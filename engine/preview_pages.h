@@ -131,6 +131,9 @@ public:
     static void SetPrintHandler(std::function<bool(TfrxPreviewPages *)> handler);
 
 private:
+    // LoadFromStream on the file's bytes, given up once they are text: a long report's bytes,
+    // their copy and their text held all at once were hundreds of megabytes.
+    void LoadFromBytes(QByteArray bytes, bool allowPartialLoading);
     friend class TfrxPreviewPagesWriter;
     friend std::unique_ptr<TfrxReportPage> frxBuildPreparedPage(TfrxPreviewPages &pages, int index);
     friend std::unique_ptr<TfrxReportPage> frxBuildPreparedPageByReading(TfrxPreviewPages &pages, int index);

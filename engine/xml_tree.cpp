@@ -368,9 +368,9 @@ private:
 
 void TfrxXMLDocument::LoadFromBytes(const QByteArray &bytes) { LoadFromBytes(bytes, {}, {}); }
 
-void TfrxXMLDocument::LoadFromBytes(const QByteArray &bytes, const QString &parentName,
-                                    const HeldChildren &held) {
+void TfrxXMLDocument::LoadFromBytes(QByteArray bytes, const QString &parentName, const HeldChildren &held) {
     QString text = QString::fromUtf8(bytes);
+    bytes = QByteArray();
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     Parser p(text, parentName, parentName.isEmpty() ? nullptr : &held);
     FRoot = p.Document();

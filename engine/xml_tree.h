@@ -122,7 +122,8 @@ public:
         // The child once its end is read, with its own text; it may be emptied.
         std::function<void(TfrxXMLItem &child, QStringView text)> read;
     };
-    void LoadFromBytes(const QByteArray &bytes, const QString &parentName, const HeldChildren &held);
+    // The bytes are given up as soon as they are text.
+    void LoadFromBytes(QByteArray bytes, const QString &parentName, const HeldChildren &held);
     void LoadFromStream(QIODevice *stream);
 
     // One node and its children as text, without the XML declaration.
