@@ -11,8 +11,10 @@
 namespace {
 
 // Keeps the cache of shaped lines from growing without end on a listing of a million distinct
-// descriptions: it is emptied and refilled.
-constexpr int kMaxShapedLines = 8192;
+// descriptions: when full, the lines not asked for again since the last thinning go (the
+// descriptions), the repeated ones stay (a column's codes and headings); only when those alone
+// fill half of it is it emptied.
+constexpr std::size_t kMaxShapedLines = 8192;
 
 const char *const kCRLF = "\r\n";
 
@@ -37,8 +39,10 @@ const std::string &TfrxPDFFont::GlyphCodes(const QString &line, bool rtl)
     if (line.isEmpty())
         return FCodes;
     auto &cache = FShaped[rtl ? 1 : 0];
-    if (const auto it = cache.find(QStringView(line)); it != cache.end())
-        return it->second;
+    if (const auto it = cache.find(QStringView(line)); it != cache.end()) {
+        it->second.used = true;
+        return it->second.codes;
+    }
 
     const std::vector<fontes::GlifoMoldado> glyphs = FFace->moldar(line, rtl);
     const int upem = FFace->unidadesPorEm();
@@ -60,9 +64,14 @@ const std::string &TfrxPDFFont::GlyphCodes(const QString &line, bool rtl)
             u = line.at(rtl ? line.size() - 1 - qsizetype(k) : qsizetype(k)).unicode();
         Unicode.push_back(u);
     }
-    if (cache.size() >= kMaxShapedLines)
-        cache.clear();
-    return cache.insert_or_assign(line, FCodes).first->second;
+    if (cache.size() >= kMaxShapedLines) {
+        std::erase_if(cache, [](const auto &entry) { return !entry.second.used; });
+        if (cache.size() >= kMaxShapedLines / 2)
+            cache.clear();
+        for (auto &entry : cache)
+            entry.second.used = false;
+    }
+    return cache.insert_or_assign(line, Shaped{FCodes, false}).first->second.codes;
 }
 
 // A name object holds bytes, so the name is turned into bytes first (each character's low byte,

@@ -53,7 +53,11 @@ private:
     // Position of each glyph index in Glyphs, or −1; sized to the face's glyph count on demand.
     std::vector<int> FPosition;
     // Lines already shaped, with their glyph codes: a listing repeats most of its texts.
-    std::unordered_map<QString, std::string, TfrxPlainHash, TfrxPlainEqual> FShaped[2];
+    struct Shaped {
+        std::string codes;
+        bool used = false;  // asked for again since the cache was last thinned
+    };
+    std::unordered_map<QString, Shaped, TfrxPlainHash, TfrxPlainEqual> FShaped[2];
     std::string FCodes;
 };
 
