@@ -629,12 +629,10 @@ void TfrxPreviewPages::LoadFromBytes(QByteArray bytes, bool allowPartialLoading)
     };
     keepAsText.visit = [&check](QStringView name, QStringView attributes) { check->Element(name, attributes); };
     keepAsText.read = [&](TfrxXMLItem &page, QStringView text) {
+        const bool keptAsText = allowPartialLoading && page.Unloadable;
+        if (!keptAsText) check->Below(page);
         if (!check->Problem().isEmpty()) throw Erro(check->Problem());
-        if (!allowPartialLoading || !page.Unloadable) {
-            if (const QString problem = frxStoredPageNumberProblem(page, pageNumber); !problem.isEmpty())
-                throw Erro(problem);
-            return;
-        }
+        if (!keptAsText) return;
         fresh->packed.insert_or_assign(&page, TfrxPackedText(text.toUtf8()));
         page.Loaded = false;
         page.Offset = -1;

@@ -182,10 +182,13 @@ QString frxStoredNumberProblem(const TfrxXMLItem &root) {
     return {};
 }
 
-QString frxStoredPageNumberProblem(const TfrxXMLItem &page, int pageNumber) {
-    return problemIn(page, onPage(pageNumber));
-}
-
 void TfrxStoredPageCheck::Element(QStringView name, QStringView attributes) {
     if (FProblem.isEmpty()) FProblem = problemInElement(name, attributes, [this] { return onPage(FPageNumber); });
+}
+
+void TfrxStoredPageCheck::Below(const TfrxXMLItem &item) {
+    for (int k = 0; k < item.Count() && FProblem.isEmpty(); ++k) {
+        Element(item.Items(k)->Name, item.Items(k)->Text);
+        Below(*item.Items(k));
+    }
 }

@@ -23,16 +23,16 @@ inline constexpr double frxMaxStoredFontPixels = 1333;
 // ("o valor "nan" de "PaperHeight" em "TfrxReportPage" nas páginas de origem ...").
 QString frxStoredNumberProblem(const TfrxXMLItem &root);
 
-// The same for one prepared page, the `pageNumber`th (from 1), as it is read: a page may be kept
-// as its text at once and never be a tree again until it is drawn.
-QString frxStoredPageNumberProblem(const TfrxXMLItem &page, int pageNumber);
-
-// The same check made element by element while a page is read without becoming nodes: the
-// first problem is kept, in the words frxStoredPageNumberProblem would use.
+// The same for one prepared page, the `pageNumber`th (from 1), made as it is read: a page may be
+// kept as its text at once and never be a tree again until it is drawn, so its elements are
+// shown one by one, in document order, as the reader meets them; the first problem is kept
+// (" na página 3" naming where).
 class TfrxStoredPageCheck {
 public:
     explicit TfrxStoredPageCheck(int pageNumber) : FPageNumber(pageNumber) {}
     void Element(QStringView name, QStringView attributes);
+    // Every element below `item`, for a page that was made into nodes after all.
+    void Below(const TfrxXMLItem &item);
     const QString &Problem() const { return FProblem; }
 
 private:

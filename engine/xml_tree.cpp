@@ -292,7 +292,7 @@ private:
         std::unique_ptr<TfrxXMLItem> item;
         Make below = make;
         if (make == Make::Nothing) {
-            held->visit(name, attributes);
+            if (held->visit) held->visit(name, attributes);
         } else {
             item = std::make_unique<TfrxXMLItem>(name.toString());
             item->Text = attributes.toString();

@@ -60,7 +60,6 @@ public:
     std::vector<std::pair<QString, QString>> Attributes() const;
 
 private:
-
     TfrxXMLItem *FParent = nullptr;
     std::vector<std::unique_ptr<TfrxXMLItem>> FItems;
 };

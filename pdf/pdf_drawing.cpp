@@ -74,8 +74,8 @@ void frxPDFDash(std::string &s, int style, double width)
         s += "[] 0 d\r\n";
         return;
     }
-    const auto D = [&] { pdf::fmt(s, 6 * width); s += ' '; };
-    const auto d = [&] { pdf::fmt(s, 2 * width); s += ' '; };
+    const auto D = [&] { pdf::fmt(s, 6 * width, ' '); };
+    const auto d = [&] { pdf::fmt(s, 2 * width, ' '); };
     s += '[';
     switch (style) {
     case fsDash: D(); break;
